@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -102,10 +103,79 @@ struct Binding {
   double value = 0.0;
 };
 
+struct VariableSlot;
+class CompiledStatement;
+
+// A statement compiled once by Calculator::compile, to be run many times by
+// that calculator (run() and number()). Running it gives exactly what
+// evaluating its text would give at that moment, with the calculator's
+// variables, options and random numbers then: the same value, result text,
+// failure, reports, output and effects, in the same order.
+//
+// It reads its text as the calculator did when it compiled it: names
+// defined with define_function() or define_constant() afterwards are still
+// variable names in it (and so unbound, since such a name can no longer be
+// bound). Copies share the compiled statement. A formula is valid for as
+// long as the calculator that compiled it; a default-made one holds nothing.
+class Formula {
+ public:
+  Formula() = default;
+  // The statement's text.
+  const std::string& text() const;
+
+ private:
+  friend class Calculator;
+  std::shared_ptr<CompiledStatement> statement_;
+  const void* owner_ = nullptr;
+};
+
+// A variable of a calculator (Calculator::variable), set and read without
+// looking its name up. Assignments by statements are seen through it, and
+// what is set through it is seen by statements. Valid for as long as the
+// calculator; a default-made one refers to no variable (set() and get()
+// then throw std::logic_error).
+class Variable {
+ public:
+  Variable() = default;
+  const std::string& name() const;
+  // Sets the value. A bound variable keeps its place in the order of the
+  // @vars listing; an unbound one (after @clear) is bound again, as bind()
+  // does (std::bad_alloc, with nothing bound, when memory runs out).
+  void set(double value) {
+    if (value_ != nullptr && epoch_ == *table_epoch_) {
+      *value_ = value;
+      return;
+    }
+    set_again(value);
+  }
+  // The value, or nothing while the variable is unbound (after @clear).
+  std::optional<double> get() const {
+    if (value_ != nullptr && epoch_ == *table_epoch_) return *value_;
+    return get_again();
+  }
+
+ private:
+  friend class Calculator;
+  explicit Variable(VariableSlot* slot);
+  // set() and get() when the place of the value is to be found again.
+  void set_again(double value);
+  std::optional<double> get_again() const;
+
+  // The variable, and the place of its value, valid while the epoch of the
+  // variables is the one it was found in.
+  VariableSlot* slot_ = nullptr;
+  mutable double* value_ = nullptr;
+  mutable std::uint64_t epoch_ = 0;
+  const std::uint64_t* table_epoch_ = nullptr;
+};
+
 // A calculator: options, variables and random generator of its own, so that
 // calculators are independent of each other (each one is for one thread at a
 // time). Movable, not copyable; a calculator moved from may only be
-// destroyed or assigned to.
+// destroyed or assigned to. From inside one of its own host functions (see
+// define_function()) a calculator only reads and binds variables: evaluate(),
+// print(), text(), run(), number() and the define functions then throw
+// std::logic_error.
 class Calculator {
  public:
   explicit Calculator(Options options = {});
@@ -144,6 +214,38 @@ class Calculator {
 
   // Every variable, in the order of the @vars listing.
   std::vector<Binding> variables() const;
+
+  // Compiles a statement (see Formula). Any text compiles: a statement that
+  // fails fails when it is run. Throws std::bad_alloc.
+  Formula compile(std::string_view statement);
+  // Runs a compiled statement, as evaluate() evaluates its text. Throws
+  // std::invalid_argument for a formula of another calculator or none.
+  Result run(const Formula& formula);
+  // Runs a compiled statement for its number alone, allocating nothing: the
+  // value, or nothing for a statement without value and for a failure (its
+  // reports go to Options::errors, its output to Options::output, when they
+  // are set). Throws as run() does.
+  std::optional<double> number(const Formula& formula);
+
+  // A handle to the variable `name`, binding it to 0 if it is unbound.
+  // Throws std::invalid_argument when `name` is not a variable name (see
+  // bind()).
+  Variable variable(std::string_view name);
+
+  // Adds a function of one argument to the language of this calculator,
+  // written as the built-in ones are (`f x`, `f(x + 1)`; it binds as
+  // tightly as sqrt: `f 2 ^ 3` is f(8), `f 2 * 3` is f(2) * 3); a function
+  // of two arguments, written as the built-in logb is (`g a (b)` is g(a, b),
+  // the second argument in brackets); or a constant, read as pi is. Statements
+  // cannot assign them. The name must be a variable name (see bind()) that
+  // is neither bound nor held by a Variable, and not yet defined; otherwise,
+  // and for an empty function, std::invalid_argument. Statements compiled
+  // before see the name as a variable. An exception that the function
+  // throws (a std::exception) makes the statement fail with its what() as
+  // the message, and the calculator goes on.
+  void define_function(std::string_view name, std::function<double(double)> function);
+  void define_function(std::string_view name, std::function<double(double, double)> function);
+  void define_constant(std::string_view name, double value);
 
  private:
   struct State;

@@ -21,6 +21,8 @@
 
 namespace zorm {
 
+class CompiledStatement;
+
 // How a statement ended: with a number, without a value, or in a failure
 // (whose reports and notices have been written).
 enum class OutcomeKind : std::uint8_t { number, no_value, failure };
@@ -81,6 +83,15 @@ class Evaluator {
     }
     return outcome;
   }
+
+  // Runs a compiled statement (core/compiled.h) as evaluate() evaluates
+  // its text.
+  Outcome run(CompiledStatement& statement);
+  // The same for the number alone, from the operation `from` of the
+  // statement on (CompiledStatement::run_pure() made those before): true and
+  // *value for a number; false for no value, a failure (reported) and the
+  // exit command.
+  bool run_number(CompiledStatement& statement, const void* from, double* value);
 
   // The result text of an outcome: the number's text, "NaN", the unit string
   // or "Error."; valid until the next call.

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "lexer/host_names.h"
 #include "report/failure.h"
 
 namespace zorm {
@@ -92,6 +93,16 @@ constexpr std::uint64_t load8(const char* s, std::size_t p, std::size_t n) {
       if (kKeywordIndex.by_first[i].text == word) return kKeywordIndex.by_first[i].tok;
   }
   return Tok::VAR;
+}
+
+// The token of the name `word`, which is not a keyword, in a calculator
+// whose host has given names meanings: the meaning's token with the number
+// of its definition in *number, or VAR.
+[[gnu::noinline]] Tok host_meaning(const HostNames& names, std::string_view word, double* number) {
+  const HostNames::Meaning* m = names.find(word);
+  if (m == nullptr) return Tok::VAR;
+  *number = static_cast<double>(m->index);
+  return m->tok;
 }
 
 [[noreturn]] void empty_token(std::size_t at) { throw EvalFailure("lexing: empty token", Span{at, at + 1}); }
@@ -256,7 +267,7 @@ double convert_number(std::string_view lexeme, std::size_t at) {
 // sits beside the plain code it replaces.
 template <LexTricks kTricks>
 [[gnu::always_inline]] constexpr Tok lex(const char* s, std::size_t n, std::size_t& pos, std::size_t& start,
-                                         double* number) {
+                                         double* number, const HostNames* names) {
   const std::string_view text(s, n);
   std::size_t p = pos;
   // White space: the blanks that precede most tokens by a comparison with
@@ -329,7 +340,10 @@ template <LexTricks kTricks>
       // Identifier, or a lower-case keyword when the whole run is one.
       std::size_t q = p + 1;
       while (in_class(static_cast<unsigned char>(s[q]), kIdCont)) ++q;
-      return make(keyword_or_var(std::string_view(s + p, q - p)), q - p);
+      const std::string_view word(s + p, q - p);
+      Tok t = keyword_or_var(word);
+      if (names != nullptr && t == Tok::VAR) t = host_meaning(*names, word, number);
+      return make(t, q - p);
     }
     if (first.family == Family::matched) {
       // Comment openers and the upper-case words, complete by themselves: they
@@ -358,7 +372,7 @@ constexpr bool every_lexeme_reads_back() {
     // literal's NUL (see load8).
     std::size_t pos = 0, start = 0;
     double number = 0.0;
-    if (l.text.empty() || lex<LexTricks{}>(l.text.data(), l.text.size(), pos, start, &number) != l.tok ||
+    if (l.text.empty() || lex<LexTricks{}>(l.text.data(), l.text.size(), pos, start, &number, nullptr) != l.tok ||
         pos != l.text.size())
       return false;
   }
@@ -369,16 +383,21 @@ static_assert(every_lexeme_reads_back(), "a lexeme of tokens.txt is not read bac
 }  // namespace
 
 Tok scan(PaddedView text, std::size_t& pos, std::size_t& start, double* number) {
-  return lex<LexTricks{}>(text.text().data(), text.text().size(), pos, start, number);
+  return lex<LexTricks{}>(text.text().data(), text.text().size(), pos, start, number, nullptr);
 }
 
-[[gnu::noinline]] Tok scan_wide(PaddedView text, std::size_t& pos, std::size_t& start, double* number) {
-  return lex<LexTricks{}>(text.text().data(), text.text().size(), pos, start, number);
+Tok scan_hosted(PaddedView text, std::size_t& pos, std::size_t& start, double* number, const HostNames* names) {
+  return lex<LexTricks{}>(text.text().data(), text.text().size(), pos, start, number, names);
+}
+
+[[gnu::noinline]] Tok scan_wide(PaddedView text, std::size_t& pos, std::size_t& start, double* number,
+                                const HostNames* names) {
+  return lex<LexTricks{}>(text.text().data(), text.text().size(), pos, start, number, names);
 }
 
 template <LexTricks kTricks>
 Tok scan_with(PaddedView text, std::size_t& pos, std::size_t& start, double* number) {
-  return lex<kTricks>(text.text().data(), text.text().size(), pos, start, number);
+  return lex<kTricks>(text.text().data(), text.text().size(), pos, start, number, nullptr);
 }
 // The variants the micro-benchmarks weigh: every trick, each one left out,
 // none.

@@ -25,7 +25,7 @@
 %left     PLUS MINUS                           # 7: + -
 %left     TIMES DIV                            # 8: * /
 %left     MODULO                               # 9: mod
-%nonassoc SQRT ABS COS SIN TAN ACOS ASIN ATAN COSH SINH TANH LN LOG EXP DEG FACTORIAL # 10: functions
+%nonassoc SQRT ABS COS SIN TAN ACOS ASIN ATAN COSH SINH TANH LN LOG EXP DEG FACTORIAL HOST_FUNCTION # 10: functions
 %left     POW                                  # 11: ^
 %left     E_NOTATION                           # 12: infix e
 %nonassoc UMINUS UPLUS PRINT RANDOM            # 13: prefix - + print rand e
@@ -105,3 +105,8 @@ expr      -> IF expr THEN expr ELSE expr             ; if_then_else
 expr      -> MINUS expr %prec UMINUS                 ; negate
 expr      -> PLUS expr %prec UPLUS                   ; pass_operand
 expr      -> PRINT expr                              ; print
+# The functions and constants that a library host adds to one calculator
+# (the program makes none of their tokens), in the forms of the built-in ones.
+expr      -> HOST_FUNCTION expr                      ; host_function
+expr      -> HOST_FUNCTION2 expr bracketed           ; host_function2
+expr      -> HOST_CONSTANT                           ; host_constant

@@ -42,12 +42,20 @@ bool Parser::parse(PaddedView text, double* value) {
   GiveBack give_back{stacks_};
   statement_ = text.text();
   if (text.text().size() < wide_from_) return parse_rows<Frame>(text, value);
+  return parse_rest(text, value);
+}
+
+bool Parser::parse_rest(PaddedView text, double* value) {
   if (plain_) [[unlikely]]
     return parse_plain(text, value);
+  if (host_ != nullptr) {
+    if (text.text().size() < narrow_below_) return parse_rows<Frame, true>(text, value);
+    return parse_rows<WideFrame, true>(text, value);
+  }
   return parse_rows<WideFrame>(text, value);
 }
 
-template <class F>
+template <class F, bool kHosted>
 bool Parser::parse_rows(PaddedView text, double* value) {
   using Offset = decltype(F::start);
   stacks_.prepare<F>();
@@ -68,6 +76,7 @@ bool Parser::parse_rows(PaddedView text, double* value) {
   // its frame: its value (a VAL's number, else 0) and its span.
   int lookahead = RowTables::kNone;
   F token{0.0, 0, 0};
+  const HostNames* const names = kHosted ? host_names() : nullptr;
   // One place reads a token (the lexer is inlined there, once): each pass of
   // the outer loop reads the lookahead, the inner one acts on it until a
   // shift or a state that needs the next one.
@@ -82,8 +91,12 @@ bool Parser::parse_rows(PaddedView text, double* value) {
     }
     double number = 0.0;
     std::size_t start = 0;
-    lookahead = static_cast<int>(std::is_same_v<F, Frame> ? scan(text, pos, start, &number)
-                                                          : scan_wide(text, pos, start, &number));
+    if constexpr (kHosted)
+      lookahead = static_cast<int>(std::is_same_v<F, Frame> ? scan_hosted(text, pos, start, &number, names)
+                                                            : scan_wide(text, pos, start, &number, names));
+    else
+      lookahead = static_cast<int>(std::is_same_v<F, Frame> ? scan(text, pos, start, &number)
+                                                            : scan_wide(text, pos, start, &number));
     token = F{number, static_cast<Offset>(start), static_cast<Offset>(pos)};
     for (;;) {
       const int cell = kRows.cells[row + lookahead];

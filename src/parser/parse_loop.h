@@ -9,6 +9,7 @@
 #include <limits>
 #include <string_view>
 
+#include "parser/host.h"
 #include "parser/numeric.h"
 #include "parser/parse_stacks.h"
 #include "parser/variables.h"
@@ -36,13 +37,31 @@ class Parser {
   // Statements of this length or more are parsed with WideFrame (at most 4
   // GiB - 1, the default); a test executable and the benchmarks lower it to
   // run the wide frames on short statements.
-  void set_wide_from(std::size_t length) { wide_from_ = std::min(length, kWideFrom); }
+  void set_wide_from(std::size_t length) {
+    narrow_below_ = std::min(length, kWideFrom);
+    choose_loop();
+  }
   // Makes parse() take the plain loop for every statement (a test executable
   // runs the transcripts so); the test shares the wide frames' branch.
   void set_plain_loop() {
-    wide_from_ = 0;
     plain_ = true;
+    choose_loop();
   }
+
+  // The functions and constants of a library host, which the lexer then
+  // reads by their names (null: none, as in the program). Not owned. The
+  // statements of such a parser share the wide frames' branch too, so that
+  // the program's loop does not test for them.
+  void set_host(HostDefinitions* host) {
+    host_ = host;
+    choose_loop();
+  }
+  HostDefinitions* host() const { return host_; }
+  const HostNames* host_names() const { return host_ != nullptr ? &host_->names() : nullptr; }
+
+  // Sets the statement that the productions name variables and report
+  // failures in, for a compiled statement replayed without parse().
+  void set_statement(std::string_view text) { statement_ = text; }
 
   // The value bound to `name`; when it is unbound, reports at `span` of the
   // statement and fails.
@@ -62,8 +81,12 @@ class Parser {
  private:
   // The loop, a function of its own: inlined into its callers, it would have
   // fewer registers to itself.
-  template <class F>
+  template <class F, bool kHosted = false>
   [[gnu::noinline]] bool parse_rows(PaddedView text, double* value);
+  // parse() past its first branch: the plain loop, a host's names, the wide frames.
+  bool parse_rest(PaddedView text, double* value);
+
+  void choose_loop() { wide_from_ = plain_ || host_ != nullptr ? 0 : narrow_below_; }
 
   static constexpr std::size_t kWideFrom = std::numeric_limits<std::uint32_t>::max();
 
@@ -71,8 +94,13 @@ class Parser {
   std::string_view statement_;  // set by parse() and parse_plain() for the statement's length
   VarTable vars_;
   Random rng_;
+  // Statements shorter than wide_from_ take the row-table loop on Frame at
+  // once; the rest go to parse_rest(). It is narrow_below_ (statements that
+  // fit Frame), or 0 with the plain loop or a host.
   std::size_t wide_from_ = kWideFrom;
+  std::size_t narrow_below_ = kWideFrom;
   bool plain_ = false;
+  HostDefinitions* host_ = nullptr;
   ParseStacks stacks_;
 };
 

@@ -34,7 +34,7 @@ bool Parser::parse_plain(PaddedView text, double* value) {
       if (!held) {
         double number = 0.0;
         std::size_t start = 0;
-        lookahead = static_cast<int>(scan_wide(text, pos, start, &number));
+        lookahead = static_cast<int>(scan_wide(text, pos, start, &number, host_names()));
         token = F{number, static_cast<Offset>(start), static_cast<Offset>(pos)};
         held = true;
       }

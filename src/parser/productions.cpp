@@ -14,8 +14,6 @@ namespace {
 
 using tables::Action;
 
-using UnaryFn = double (*)(double);
-
 // The one-argument functions, by their operator token.
 struct FunctionRow {
   Tok tok;
@@ -147,7 +145,7 @@ template <class F>
       return Reduced::value;
     // expr -> BAR expr BAR
     case Action::abs_pair:
-      v = std::fabs(rhs[1].value);
+      v = pure::absolute(rhs[1].value);
       return Reduced::value;
     // expr -> PI | TRUE | FALSE
     case Action::pi:
@@ -161,19 +159,19 @@ template <class F>
       return Reduced::value;
     // expr -> E_NOTATION expr
     case Action::exp10:
-      v = std::pow(10.0, rhs[1].value);
+      v = pure::exp10(rhs[1].value);
       return Reduced::value;
     // expr -> expr E_NOTATION expr
     case Action::scale10:
-      v = rhs[0].value * std::pow(10.0, rhs[2].value);
+      v = pure::scale10(rhs[0].value, rhs[2].value);
       return Reduced::value;
     // expr -> expr MODULO expr
     case Action::modulo:
-      v = std::fmod(rhs[0].value, rhs[2].value);
+      v = pure::modulo(rhs[0].value, rhs[2].value);
       return Reduced::value;
     // expr -> expr POW expr
     case Action::power:
-      v = std::pow(rhs[0].value, rhs[2].value);
+      v = pure::power(rhs[0].value, rhs[2].value);
       return Reduced::value;
     // expr -> RANDOM expr
     case Action::random:
@@ -193,51 +191,51 @@ template <class F>
       return Reduced::value;
     // expr -> expr EQUALS expr
     case Action::equals:
-      v = truth_value(rhs[0].value == rhs[2].value);
+      v = pure::equals(rhs[0].value, rhs[2].value);
       return Reduced::value;
     // expr -> expr NOT_EQUAL expr
     case Action::differs:
-      v = truth_value(!(rhs[0].value == rhs[2].value));
+      v = pure::differs(rhs[0].value, rhs[2].value);
       return Reduced::value;
     // expr -> expr GREATER_EQUAL expr
     case Action::greater_equal:
-      v = truth_value(rhs[0].value >= rhs[2].value);
+      v = pure::greater_equal(rhs[0].value, rhs[2].value);
       return Reduced::value;
     // expr -> expr LESS_EQUAL expr
     case Action::less_equal:
-      v = truth_value(rhs[0].value <= rhs[2].value);
+      v = pure::less_equal(rhs[0].value, rhs[2].value);
       return Reduced::value;
     // expr -> expr GREATER expr
     case Action::greater:
-      v = truth_value(rhs[0].value > rhs[2].value);
+      v = pure::greater(rhs[0].value, rhs[2].value);
       return Reduced::value;
     // expr -> expr LESS expr
     case Action::less:
-      v = truth_value(rhs[0].value < rhs[2].value);
+      v = pure::less(rhs[0].value, rhs[2].value);
       return Reduced::value;
     // expr -> expr AND expr
     case Action::logical_and:
-      v = truth_value(is_true(rhs[0].value) && is_true(rhs[2].value));
+      v = pure::logical_and(rhs[0].value, rhs[2].value);
       return Reduced::value;
     // expr -> expr OR expr
     case Action::logical_or:
-      v = truth_value(is_true(rhs[0].value) || is_true(rhs[2].value));
+      v = pure::logical_or(rhs[0].value, rhs[2].value);
       return Reduced::value;
     // expr -> expr XOR expr
     case Action::logical_xor:
-      v = truth_xor(rhs[0].value, rhs[2].value);
+      v = pure::logical_xor(rhs[0].value, rhs[2].value);
       return Reduced::value;
     // expr -> NOT expr
     case Action::logical_not:
-      v = truth_value(!is_true(rhs[1].value));
+      v = pure::logical_not(rhs[1].value);
       return Reduced::value;
     // expr -> expr QUESTION expr COLON expr
     case Action::ternary:
-      v = is_true(rhs[0].value) ? rhs[2].value : rhs[4].value;
+      v = pure::choose(rhs[0].value, rhs[2].value, rhs[4].value);
       return Reduced::value;
     // expr -> IF expr THEN expr ELSE expr
     case Action::if_then_else:
-      v = is_true(rhs[1].value) ? rhs[3].value : rhs[5].value;
+      v = pure::choose(rhs[1].value, rhs[3].value, rhs[5].value);
       return Reduced::value;
     // expr -> PLUS expr
     case Action::pass_operand:
@@ -267,7 +265,24 @@ template <class F>
       return Reduced::value;
     // expr -> MINUS expr
     case Action::negate:
-      v = -rhs[1].value;
+      v = pure::negate(rhs[1].value);
+      return Reduced::value;
+    // expr -> HOST_FUNCTION expr, the token's number the function's
+    case Action::host_function: {
+      HostDefinitions& host = *parser.host();
+      v = call_host(host, host.function(static_cast<std::uint32_t>(rhs[0].value)), rhs[1].value, span);
+      return Reduced::value;
+    }
+    // expr -> HOST_FUNCTION2 expr bracketed
+    case Action::host_function2: {
+      HostDefinitions& host = *parser.host();
+      v = call_host(host, host.function2(static_cast<std::uint32_t>(rhs[0].value)), rhs[1].value, rhs[2].value,
+                    span);
+      return Reduced::value;
+    }
+    // expr -> HOST_CONSTANT
+    case Action::host_constant:
+      v = parser.host()->constant(static_cast<std::uint32_t>(rhs[0].value));
       return Reduced::value;
     // evalf -> error: the parse loops report the syntax error and fail at
     // the offending token, before any reduction; $accept -> evalf: they
@@ -280,6 +295,8 @@ template <class F>
 }
 
 }  // namespace
+
+UnaryFn builtin_function(Tok tok) { return kFunctionIndex.by_tok[static_cast<int>(tok)]; }
 
 Reduced reduce(Parser& parser, int rule, const Frame* rhs, Span span, double* value) {
   return reduce_frames(parser, rule, rhs, span, value);

@@ -1,9 +1,11 @@
 // The value and effect of every production of the grammar.
 #pragma once
 
+#include <cmath>
 #include <string_view>
 
 #include "parser/generated_tables.h"
+#include "parser/numeric.h"
 #include "parser/parse_loop.h"
 
 namespace zorm {
@@ -19,6 +21,34 @@ enum class Reduced { value, no_value };
   const double results[4] = {a + b, a - b, a * b, a / b};
   return results[k];
 }
+
+// The values of the productions without effect or failure, which reduce()
+// and the compiled statements (core/compiled.h) share.
+namespace pure {
+inline double exp10(double x) { return std::pow(10.0, x); }
+inline double scale10(double a, double b) { return a * std::pow(10.0, b); }
+inline double modulo(double a, double b) { return std::fmod(a, b); }
+inline double power(double a, double b) { return std::pow(a, b); }
+inline double absolute(double x) { return std::fabs(x); }
+inline double equals(double a, double b) { return truth_value(a == b); }
+inline double differs(double a, double b) { return truth_value(!(a == b)); }
+inline double greater_equal(double a, double b) { return truth_value(a >= b); }
+inline double less_equal(double a, double b) { return truth_value(a <= b); }
+inline double greater(double a, double b) { return truth_value(a > b); }
+inline double less(double a, double b) { return truth_value(a < b); }
+inline double logical_and(double a, double b) { return truth_value(is_true(a) && is_true(b)); }
+inline double logical_or(double a, double b) { return truth_value(is_true(a) || is_true(b)); }
+inline double logical_xor(double a, double b) { return truth_xor(a, b); }
+inline double logical_not(double x) { return truth_value(!is_true(x)); }
+// The ternary and the if form: `then` when the condition is true, else `otherwise`.
+inline double choose(double condition, double then, double otherwise) { return is_true(condition) ? then : otherwise; }
+inline double negate(double x) { return -x; }
+}  // namespace pure
+
+// The built-in function of the `function` rule whose body starts with `tok`
+// (SQRT, FLOOR, ..., DEG).
+using UnaryFn = double (*)(double);
+UnaryFn builtin_function(Tok tok);
 
 // Computes the production `rule` of the parser's statement over its body
 // `rhs` (spanning `span`) and stores the value in *value, or returns

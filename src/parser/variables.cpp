@@ -88,6 +88,7 @@ void VarTable::clear() {
   for (std::int32_t& head : heads_) head = -1;
   blocks_.clear();  // the nodes and their names go back
   count_ = 0;
+  ++epoch_;
 }
 
 }  // namespace zorm

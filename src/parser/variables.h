@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zorm {
@@ -24,10 +25,16 @@ class VarTable {
   // at the head of its bucket. A binding is made whole or not at all: when
   // memory runs out it raises std::bad_alloc with the table as it was.
   void bind(std::string_view name, double value);
-  // The value bound to name, or nullptr.
+  // The value bound to name, or nullptr. The value stays where it is, also
+  // when the name is bound again, for as long as epoch() does not change.
   const double* find(std::string_view name) const;
+  double* find(std::string_view name) { return const_cast<double*>(std::as_const(*this).find(name)); }
   // Removes every binding; the bucket count stays.
   void clear();
+  // Changes whenever bindings are removed, and with them the places of
+  // their values.
+  std::uint64_t epoch() const { return epoch_; }
+  const std::uint64_t* epoch_place() const { return &epoch_; }
 
   std::size_t size() const { return count_; }
   std::size_t bucket_count() const { return heads_.size(); }
@@ -63,6 +70,7 @@ class VarTable {
   std::vector<std::int32_t> heads_;
   std::vector<std::unique_ptr<Node[]>> blocks_;
   std::size_t count_ = 0;  // nodes in use: those numbered below it
+  std::uint64_t epoch_ = 0;
 };
 
 }  // namespace zorm
