@@ -68,7 +68,7 @@ NameKind name_kind(std::string_view name, const HostNames* names) {
   const PaddedString padded(name);
   std::size_t pos = 0, start = 0;
   double number = 0.0;
-  switch (scan_hosted(padded.view(), pos, start, &number, names)) {
+  switch (scan_wide(padded.view(), pos, start, &number, names)) {
     case Tok::VAR:
       return NameKind::variable;
     case Tok::HOST_FUNCTION:

@@ -703,7 +703,7 @@ bool CompiledStatement::run_rest(Parser& parser, const Op* op, double* value) {
           rhs[i] = WideFrame{r[f.reg], f.start, f.end};
         }
         acc = 0.0;
-        if (reduce(parser, site.rule, rhs, site.span, &acc) == Reduced::no_value) return false;
+        if (reduce_compiled(parser, site.rule, rhs, site.span, &acc) == Reduced::no_value) return false;
         break;
       }
       case Code::value:

@@ -386,10 +386,6 @@ Tok scan(PaddedView text, std::size_t& pos, std::size_t& start, double* number) 
   return lex<LexTricks{}>(text.text().data(), text.text().size(), pos, start, number, nullptr);
 }
 
-Tok scan_hosted(PaddedView text, std::size_t& pos, std::size_t& start, double* number, const HostNames* names) {
-  return lex<LexTricks{}>(text.text().data(), text.text().size(), pos, start, number, names);
-}
-
 [[gnu::noinline]] Tok scan_wide(PaddedView text, std::size_t& pos, std::size_t& start, double* number,
                                 const HostNames* names) {
   return lex<LexTricks{}>(text.text().data(), text.text().size(), pos, start, number, names);

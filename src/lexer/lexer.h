@@ -63,13 +63,12 @@ constexpr bool in_class(unsigned char byte, unsigned char cls) { return (kByteCl
 // digits and name bytes one at a time, std::from_chars for the number, the
 // name compared with the keywords. Its speed tricks (below) keep that shape.
 Tok scan(PaddedView text, std::size_t& pos, std::size_t& start, double* number);
-// `scan` in a calculator whose host has given names meanings (`names`, when
-// not null): a name that is not a keyword but one of those is read as the
-// token of its meaning, with the number of its definition in *number. The
-// program's `scan` never looks.
-Tok scan_hosted(PaddedView text, std::size_t& pos, std::size_t& start, double* number, const HostNames* names);
-// `scan_hosted` for statements of 4 GiB or more: a separate caller, so that
-// `scan` itself stays inlined into the common parse loop.
+// `scan` out of line, for the loops on statements of 4 GiB or more, so that
+// `scan` itself stays inlined into the common parse loop, and for a
+// calculator whose host has given names meanings (`names`, when not null): a
+// name that is not a keyword but one of those is read as the token of its
+// meaning, with the number of its definition in *number. The program's
+// `scan` never looks.
 Tok scan_wide(PaddedView text, std::size_t& pos, std::size_t& start, double* number,
               const HostNames* names = nullptr);
 

@@ -35,6 +35,22 @@ void HostDefinitions::add_constant(std::string_view name, double value) {
   }
 }
 
+double call_host(HostDefinitions& host, const HostDefinitions::Function& f, double x, Span span) {
+  try {
+    return f(x);
+  } catch (const std::exception& e) {
+    host.fail(e, span);
+  }
+}
+
+double call_host(HostDefinitions& host, const HostDefinitions::Function2& f, double a, double b, Span span) {
+  try {
+    return f(a, b);
+  } catch (const std::exception& e) {
+    host.fail(e, span);
+  }
+}
+
 void HostDefinitions::fail(const std::exception& e, Span span) {
   failure_ = e.what();
   throw EvalFailure(failure_.c_str(), span);

@@ -49,21 +49,9 @@ class HostDefinitions {
 };
 
 // A host function's value: f(x), or the failure of the statement, over
-// `span`, with the message of the exception that f threw.
-inline double call_host(HostDefinitions& host, const HostDefinitions::Function& f, double x, Span span) {
-  try {
-    return f(x);
-  } catch (const std::exception& e) {
-    host.fail(e, span);
-  }
-}
-inline double call_host(HostDefinitions& host, const HostDefinitions::Function2& f, double a, double b,
-                        Span span) {
-  try {
-    return f(a, b);
-  } catch (const std::exception& e) {
-    host.fail(e, span);
-  }
-}
+// `span`, with the message of the exception that f threw. Out of line: the
+// exception's handling stays out of the productions.
+double call_host(HostDefinitions& host, const HostDefinitions::Function& f, double x, Span span);
+double call_host(HostDefinitions& host, const HostDefinitions::Function2& f, double a, double b, Span span);
 
 }  // namespace zorm

@@ -48,10 +48,9 @@ bool Parser::parse(PaddedView text, double* value) {
 bool Parser::parse_rest(PaddedView text, double* value) {
   if (plain_) [[unlikely]]
     return parse_plain(text, value);
-  if (host_ != nullptr) {
-    if (text.text().size() < narrow_below_) return parse_rows<Frame, true>(text, value);
-    return parse_rows<WideFrame, true>(text, value);
-  }
+  // A host's names: the wide frames, so that the program's loop stays the
+  // one caller of reduce() on Frame.
+  if (host_ != nullptr) return parse_rows<WideFrame, true>(text, value);
   return parse_rows<WideFrame>(text, value);
 }
 
@@ -92,8 +91,7 @@ bool Parser::parse_rows(PaddedView text, double* value) {
     double number = 0.0;
     std::size_t start = 0;
     if constexpr (kHosted)
-      lookahead = static_cast<int>(std::is_same_v<F, Frame> ? scan_hosted(text, pos, start, &number, names)
-                                                            : scan_wide(text, pos, start, &number, names));
+      lookahead = static_cast<int>(scan_wide(text, pos, start, &number, names));
     else
       lookahead = static_cast<int>(std::is_same_v<F, Frame> ? scan(text, pos, start, &number)
                                                             : scan_wide(text, pos, start, &number));

@@ -50,8 +50,9 @@ class Parser {
 
   // The functions and constants of a library host, which the lexer then
   // reads by their names (null: none, as in the program). Not owned. The
-  // statements of such a parser share the wide frames' branch too, so that
-  // the program's loop does not test for them.
+  // statements of such a parser take the wide frames' branch of parse(), and
+  // the wide frames, so that the program's loop neither tests for them nor
+  // shares its productions.
   void set_host(HostDefinitions* host) {
     host_ = host;
     choose_loop();

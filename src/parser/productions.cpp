@@ -311,4 +311,8 @@ Reduced reduce_plain(Parser& parser, int rule, const WideFrame* rhs, Span span,
   return reduce_frames(parser, rule, rhs, span, value);
 }
 
+Reduced reduce_compiled(Parser& parser, int rule, const WideFrame* rhs, Span span, double* value) {
+  return reduce_frames(parser, rule, rhs, span, value);
+}
+
 }  // namespace zorm

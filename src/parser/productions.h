@@ -57,9 +57,11 @@ UnaryFn builtin_function(Tok tok);
 Reduced reduce(Parser& parser, int rule, const Frame* rhs, Span span, double* value);
 // The same over the frames of statements of 4 GiB or more.
 Reduced reduce(Parser& parser, int rule, const WideFrame* rhs, Span span, double* value);
-// reduce() for the plain parse loop: a copy of its own, so that reduce()
-// keeps the row-table loop as its one caller and is inlined there.
+// reduce() for the plain parse loop and for compiled statements: copies of
+// their own, so that reduce() keeps the row-table loop as its one caller and
+// is inlined there.
 Reduced reduce_plain(Parser& parser, int rule, const WideFrame* rhs, Span span,
                      double* value);
+Reduced reduce_compiled(Parser& parser, int rule, const WideFrame* rhs, Span span, double* value);
 
 }  // namespace zorm
