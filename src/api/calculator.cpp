@@ -178,13 +178,12 @@ struct Calculator::State {
     return r;
   }
 
-  // The number of a compiled statement, whose pure operations before
-  // `from` have been made; its output and reports are forwarded to the
-  // embedder's streams (when there are) and not collected.
-  [[gnu::noinline]] std::optional<double> number(CompiledStatement& statement, const CompiledStatement::Op* from) {
+  // The number of a compiled statement; its output and reports are
+  // forwarded to the embedder's streams (when there are) and not collected.
+  std::optional<double> number(CompiledStatement& statement) {
     const Entry entry(busy, Busy::number);
     double value;
-    const bool yielded = core.run_number(statement, from, &value);
+    const bool yielded = core.run_number(statement, &value);
     out.flush();
     err.flush();
     if (!yielded) return std::nullopt;
@@ -273,14 +272,7 @@ std::optional<double> Calculator::number(const Formula& formula) {
   State& s = *state_;
   CompiledStatement* statement = formula.statement_.get();
   if (statement == nullptr || formula.owner_ != &s) refuse_formula();
-  if (s.busy != Busy::idle) refuse_entry();
-  // The pure part first: it calls nothing of the host's, writes nothing and
-  // cannot fail, and most formulas are that alone.
-  double value;
-  const CompiledStatement::Op* from = statement->run_pure(&value);
-  if (from == nullptr) [[likely]]
-    return value;
-  return s.number(*statement, from);
+  return s.number(*statement);
 }
 
 Variable Calculator::variable(std::string_view name) {

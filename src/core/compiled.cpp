@@ -68,6 +68,8 @@ double pure_value(Code code, double a, double b, double c, UnaryFn fn) {
       return pure::negate(a);
     case Code::absolute:
       return pure::absolute(a);
+    case Code::square_root:
+      return pure::square_root(a);
     case Code::logical_not:
       return pure::logical_not(a);
     case Code::function:
@@ -390,6 +392,8 @@ class StatementRecorder {
   }
   std::uint32_t function(UnaryFn fn, std::uint32_t a) {
     if (is_constant(a)) return constant(pure_value(Code::function, value_of(a), 0.0, 0.0, fn));
+    // The square root without the call.
+    if (fn == pure::square_root) return emit(Code::square_root, temporary(), a);
     Op& op = emit_op(Code::function, temporary(), a);
     op.function = fn;
     return op.d;
@@ -424,10 +428,18 @@ class StatementRecorder {
 
   std::uint32_t host_call(const HostDefinitions::Function* f, const HostDefinitions::Function2* f2, std::uint32_t a,
                           std::uint32_t b, Span span) {
-    s_.calls_.push_back({f, f2, span});
+    CompiledStatement::HostCall& call = s_.calls_.emplace_back();
+    call.host = host_;
+    call.f = f;
+    call.f2 = f2;
+    if (f != nullptr && f->target<double (*)(double)>() != nullptr) call.plain = *f->target<double (*)(double)>();
+    if (f2 != nullptr && f2->target<double (*)(double, double)>() != nullptr)
+      call.plain2 = *f2->target<double (*)(double, double)>();
+    call.span = span;
     loaded_.clear();
-    return emit(f != nullptr ? Code::host_function : Code::host_function2, temporary(), a, b,
-                static_cast<std::uint32_t>(s_.calls_.size() - 1));
+    Op& op = emit_op(f != nullptr ? Code::host_function : Code::host_function2, temporary(), a, b);
+    op.call = &call;
+    return op.d;
   }
 
   CompiledStatement& s_;
@@ -452,7 +464,7 @@ CompiledStatement::CompiledStatement(std::string_view text, HostDefinitions* hos
 // operation before it); nullptr when they end with the statement's value in
 // *value. Kept apart from the rest, which calls out
 // of line and needs a larger frame.
-[[gnu::noinline]] const CompiledStatement::Op* CompiledStatement::pure_steps(const Op* op, double* r,
+[[gnu::noinline]] const CompiledStatement::Op* CompiledStatement::quick_steps(const Op* op, double* r,
                                                                                        double acc, double* value) {
   for (;; ++op) {
     if (op->code >= Code::value_of_accumulator) [[unlikely]] {
@@ -641,6 +653,9 @@ CompiledStatement::CompiledStatement(std::string_view text, HostDefinitions* hos
       case Code::absolute:
         acc = pure::absolute(r[op->a]);
         break;
+      case Code::square_root:
+        acc = pure::square_root(r[op->a]);
+        break;
       case Code::logical_not:
         acc = pure::logical_not(r[op->a]);
         break;
@@ -658,6 +673,18 @@ CompiledStatement::CompiledStatement(std::string_view text, HostDefinitions* hos
         acc = *slot.value;
         break;
       }
+      case Code::host_function: {
+        const HostCall& h = *op->call;
+        const double x = r[op->a];
+        acc = host_value(*h.host, h.span, [&] { return h.plain != nullptr ? h.plain(x) : (*h.f)(x); });
+        break;
+      }
+      case Code::host_function2: {
+        const HostCall& h = *op->call;
+        const double x = r[op->a], y = r[op->b];
+        acc = host_value(*h.host, h.span, [&] { return h.plain2 != nullptr ? h.plain2(x, y) : (*h.f2)(x, y); });
+        break;
+      }
       default:
         __builtin_unreachable();
     }
@@ -666,7 +693,7 @@ CompiledStatement::CompiledStatement(std::string_view text, HostDefinitions* hos
 }
 
 bool CompiledStatement::run(Parser& parser, double* value) {
-  const Op* op = pure_steps(code_.data(), registers_.data(), 0.0, value);
+  const Op* op = quick_steps(code_.data(), registers_.data(), 0.0, value);
   if (op == nullptr) [[likely]]
     return true;
   return run_rest(parser, op, value);
@@ -683,16 +710,6 @@ bool CompiledStatement::run_rest(Parser& parser, const Op* op, double* value) {
         VariableSlot& slot = *op->slot;
         const double* v = slot.find();
         acc = v != nullptr ? *v : parser.lookup_variable(slot.name, spans_[op->a]);  // reports and fails
-        break;
-      }
-      case Code::host_function: {
-        const HostCall& h = calls_[op->c];
-        acc = call_host(*parser.host(), *h.f, r[op->a], h.span);
-        break;
-      }
-      case Code::host_function2: {
-        const HostCall& h = calls_[op->c];
-        acc = call_host(*parser.host(), *h.f2, r[op->a], r[op->b], h.span);
         break;
       }
       case Code::reduce: {
@@ -725,14 +742,18 @@ bool CompiledStatement::run_rest(Parser& parser, const Op* op, double* value) {
         __builtin_unreachable();
     }
     r[op->d] = acc;
-    op = pure_steps(op + 1, r, acc, value);
+    op = quick_steps(op + 1, r, acc, value);
     if (op == nullptr) return true;
   }
 }
 
-bool Evaluator::run_number(CompiledStatement& statement, const void* from, double* value) {
+bool Evaluator::run_number(CompiledStatement& statement, double* value) {
   try {
-    return statement.run_from(parser_, static_cast<const CompiledStatement::Op*>(from), value);
+    // The quick part first: most formulas are that alone.
+    const CompiledStatement::Op* from = statement.run_quick(value);
+    if (from == nullptr) [[likely]]
+      return true;
+    return statement.run_from(parser_, from, value);
   } catch (const EvalFailure&) {
   } catch (const std::bad_alloc&) {
     out_of_memory();

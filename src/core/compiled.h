@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -85,7 +86,7 @@ class CompiledStatement {
 
   const std::string& text() const { return text_; }
 
-  // The operation codes, the pure ones (see run_pure()) first. Every
+  // The operation codes, the quick ones (see run_quick()) first. Every
   // operation but value_of_accumulator, value, no_value, syntax_error and
   // failure computes a value into the accumulator and into its register
   // r[d]: from r[a], r[b] and r[c], from `slot` or `function`, or from the
@@ -108,9 +109,19 @@ class CompiledStatement {
     divide_into_add, divide_into_subtract, divide_into_multiply, divide_into_divide,
     modulo, power, scale10, log_base,
     equals, differs, greater_equal, less_equal, greater, less, logical_and, logical_or, logical_xor,
-    exp10, negate, absolute, logical_not, function, choose,
-    load,
-    value_of_accumulator, value, host_function, host_function2, reduce, no_value, syntax_error, failure,
+    exp10, negate, absolute, square_root, logical_not, function, choose,
+    load, host_function, host_function2,
+    value_of_accumulator, value, reduce, no_value, syntax_error, failure,
+  };
+  // A call of a host's function: the function (`plain` when it is a plain
+  // function, of one or two arguments), and the span of its production.
+  struct HostCall {
+    HostDefinitions* host = nullptr;
+    const HostDefinitions::Function* f = nullptr;
+    const HostDefinitions::Function2* f2 = nullptr;
+    double (*plain)(double) = nullptr;
+    double (*plain2)(double, double) = nullptr;
+    Span span;
   };
   struct Op {
     Code code;
@@ -118,6 +129,7 @@ class CompiledStatement {
     union {
       VariableSlot* slot = nullptr;  // load
       UnaryFn function;              // function
+      const HostCall* call;          // host_function, host_function2
     };
   };
 
@@ -127,18 +139,18 @@ class CompiledStatement {
   // ExitRequest, memory running out std::bad_alloc. The statement's
   // registers are its own: one run at a time.
   bool run(Parser& parser, double* value);
-  // run() in two parts: first the operations that touch nothing but the
-  // registers and the variables' values (which nothing can change while
-  // they run) and cannot fail, up to the end with the number in *value
-  // (nullptr) or to the first other operation, which it returns; then the
-  // rest from there.
-  const Op* run_pure(double* value) { return pure_steps(code_.data(), registers_.data(), 0.0, value); }
+  // run() in two parts: first the quick operations, which write nothing,
+  // report nothing and need no statement text (arithmetic, functions, loads
+  // of bound variables, a host's calls, whose failures raise EvalFailure),
+  // up to the end with the number in *value (nullptr) or to the first other
+  // operation, which it returns; then the rest from there.
+  const Op* run_quick(double* value) { return quick_steps(code_.data(), registers_.data(), 0.0, value); }
   bool run_from(Parser& parser, const Op* op, double* value) { return run_rest(parser, op, value); }
 
  private:
   friend class StatementRecorder;
 
-  const Op* pure_steps(const Op* op, double* r, double acc, double* value);
+  const Op* quick_steps(const Op* op, double* r, double acc, double* value);
   [[gnu::noinline]] bool run_rest(Parser& parser, const Op* op, double* value);
 
   // A reduction made by reduce(): its rule, its span, and its body's frames
@@ -154,11 +166,6 @@ class CompiledStatement {
     std::size_t start = 0;
     std::size_t end = 0;
   };
-  struct HostCall {
-    const HostDefinitions::Function* f = nullptr;
-    const HostDefinitions::Function2* f2 = nullptr;
-    Span span;
-  };
   struct Failure {
     const char* message = "";
     bool has_span = false;
@@ -168,7 +175,7 @@ class CompiledStatement {
   std::string text_;
   std::vector<Op> code_;
   std::vector<double> registers_;  // the constants in place; the rest written by the run
-  std::vector<HostCall> calls_;
+  std::deque<HostCall> calls_;  // where the operations point
   std::vector<Site> sites_;
   std::vector<SiteFrame> site_frames_;
   std::vector<Span> spans_;

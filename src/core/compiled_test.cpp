@@ -237,8 +237,7 @@ TEST(CompiledStatement, NumberAlone) {
     CompiledStatement a(text, nullptr, full.slots), b(text, nullptr, alone.slots);
     const Outcome o = full.core.run(a);
     double value = 0.0;
-    const CompiledStatement::Op* from = b.run_pure(&value);
-    const bool number = from == nullptr || alone.core.run_number(b, from, &value);
+    const bool number = alone.core.run_number(b, &value);
     EXPECT_EQ(number, o.kind == OutcomeKind::number) << text;
     if (number) {
       EXPECT_EQ(bits_of(value), bits_of(o.value)) << text;

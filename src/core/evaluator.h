@@ -87,11 +87,9 @@ class Evaluator {
   // Runs a compiled statement (core/compiled.h) as evaluate() evaluates
   // its text.
   Outcome run(CompiledStatement& statement);
-  // The same for the number alone, from the operation `from` of the
-  // statement on (CompiledStatement::run_pure() made those before): true and
-  // *value for a number; false for no value, a failure (reported) and the
-  // exit command.
-  bool run_number(CompiledStatement& statement, const void* from, double* value);
+  // The same for the number alone: true and *value for a number; false for
+  // no value, a failure (reported) and the exit command.
+  bool run_number(CompiledStatement& statement, double* value);
 
   // The result text of an outcome: the number's text, "NaN", the unit string
   // or "Error."; valid until the next call.

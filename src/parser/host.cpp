@@ -36,19 +36,11 @@ void HostDefinitions::add_constant(std::string_view name, double value) {
 }
 
 double call_host(HostDefinitions& host, const HostDefinitions::Function& f, double x, Span span) {
-  try {
-    return f(x);
-  } catch (const std::exception& e) {
-    host.fail(e, span);
-  }
+  return host_value(host, span, [&] { return f(x); });
 }
 
 double call_host(HostDefinitions& host, const HostDefinitions::Function2& f, double a, double b, Span span) {
-  try {
-    return f(a, b);
-  } catch (const std::exception& e) {
-    host.fail(e, span);
-  }
+  return host_value(host, span, [&] { return f(a, b); });
 }
 
 void HostDefinitions::fail(const std::exception& e, Span span) {

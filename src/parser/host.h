@@ -48,9 +48,20 @@ class HostDefinitions {
   std::string failure_;
 };
 
-// A host function's value: f(x), or the failure of the statement, over
-// `span`, with the message of the exception that f threw. Out of line: the
-// exception's handling stays out of the productions.
+// The value of `call`, a call of a host's function: what it returns, or the
+// failure of the statement, over `span`, with the message of the exception
+// that it threw.
+template <class Call>
+double host_value(HostDefinitions& host, Span span, Call call) {
+  try {
+    return call();
+  } catch (const std::exception& e) {
+    host.fail(e, span);
+  }
+}
+
+// host_value() of f(x) and of f(a, b), out of line: the exception's handling
+// stays out of the productions.
 double call_host(HostDefinitions& host, const HostDefinitions::Function& f, double x, Span span);
 double call_host(HostDefinitions& host, const HostDefinitions::Function2& f, double a, double b, Span span);
 

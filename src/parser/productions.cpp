@@ -22,11 +22,11 @@ struct FunctionRow {
 
 // One row per `function` rule of the grammar (checked below).
 constexpr FunctionRow kFunctions[] = {
-    {Tok::SQRT, [](double x) { return std::sqrt(x); }},
+    {Tok::SQRT, pure::square_root},
     {Tok::FLOOR, [](double x) { return std::floor(x); }},
     {Tok::CEIL, [](double x) { return std::ceil(x); }},
     {Tok::ROUND, round_half_down},
-    {Tok::ABS, [](double x) { return std::fabs(x); }},
+    {Tok::ABS, pure::absolute},
     {Tok::COS, [](double x) { return std::cos(x); }},
     {Tok::SIN, [](double x) { return std::sin(x); }},
     {Tok::TAN, [](double x) { return std::tan(x); }},

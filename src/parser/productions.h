@@ -30,6 +30,7 @@ inline double scale10(double a, double b) { return a * std::pow(10.0, b); }
 inline double modulo(double a, double b) { return std::fmod(a, b); }
 inline double power(double a, double b) { return std::pow(a, b); }
 inline double absolute(double x) { return std::fabs(x); }
+inline double square_root(double x) { return std::sqrt(x); }
 inline double equals(double a, double b) { return truth_value(a == b); }
 inline double differs(double a, double b) { return truth_value(!(a == b)); }
 inline double greater_equal(double a, double b) { return truth_value(a >= b); }
