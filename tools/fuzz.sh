@@ -21,7 +21,7 @@ fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 status=0
-for target in eval_statement replace_line command_line; do
+for target in eval_statement replace_line command_line compiled_statement; do
   mkdir -p "$scratch/$target" "build/fuzz/findings/$target"
   cp fuzz/corpus/"$target"/* "$scratch/$target/"
   echo "== fuzz_$target for ${seconds}s" >&2

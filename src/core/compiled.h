@@ -75,6 +75,10 @@ class VariableSlots {
 // their own (the form for use), or with every production made by reduce()
 // (the plain replay, which the compiled form is checked and measured
 // against).
+// The operations compute on registers and an accumulator, two operators at a
+// time where they can, without the frames, the switch on the rule or a name
+// lookup a variable, and with the constants folded once.
+// Trick compiled-operations; plain: CompileMode::replay; bench: CompiledArith/operations vs CompiledArith/plain_replay, CompiledFormula/operations vs CompiledFormula/plain_replay.
 enum class CompileMode { compiled, replay };
 
 class CompiledStatement {
