@@ -8,10 +8,11 @@
 // values of the symbols; running replays the reductions in their order over
 // those registers. Productions with effects or failures (assignments,
 // increments, commands, print, rand, the factorial) are made by reduce()
-// itself, from frames rebuilt with the recorded spans; the pure ones run as
-// operations of their own on the same value functions (productions.h), with
-// constant operands folded, and variables are read through slots that keep
-// the place of their values.
+// itself, from frames rebuilt with the recorded spans; the pure ones, and the
+// calls of a host's functions, run as operations of their own on the same
+// value functions (productions.h, parser/host.h), with constant operands
+// folded, and variables are read through slots that keep the place of their
+// values.
 #pragma once
 
 #include <cstddef>
@@ -75,9 +76,9 @@ class VariableSlots {
 // their own (the form for use), or with every production made by reduce()
 // (the plain replay, which the compiled form is checked and measured
 // against).
-// The operations compute on registers and an accumulator, two operators at a
-// time where they can, without the frames, the switch on the rule or a name
-// lookup a variable, and with the constants folded once.
+// The operations work on registers and an accumulator, two operators at a
+// time where they can, constants folded once and variables read through their
+// slots: no frames to rebuild, no switch on the rule, no lookup of a name.
 // Trick compiled-operations; plain: CompileMode::replay; bench: CompiledArith/operations vs CompiledArith/plain_replay, CompiledFormula/operations vs CompiledFormula/plain_replay.
 enum class CompileMode { compiled, replay };
 
@@ -158,7 +159,7 @@ class CompiledStatement {
   [[gnu::noinline]] bool run_rest(Parser& parser, const Op* op, double* value);
 
   // A reduction made by reduce(): its rule, its span, and its body's frames
-  // (sites_frames_[first, first + length)).
+  // (site_frames_[first, first + length)).
   struct Site {
     int rule = 0;
     std::uint32_t first = 0;
