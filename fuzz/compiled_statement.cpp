@@ -8,10 +8,10 @@
 // 16 bytes are two values of x (their bits), the rest is the statement (at
 // most 4 KB).
 //
-// Invariants: every run gives the same outcome (value bits, kind, message,
-// span), output, reports (chunk by chunk) and variables (order and bits) as
-// evaluating the text does at that moment; and the number path gives the
-// same value bits, or nothing, with the same reports.
+// Invariants: every run gives the same outcome (value bits, kind, failure
+// code, message, span), output, reports (chunk by chunk) and variables
+// (order and bits) as evaluating the text does at that moment; and the
+// number path gives the same value bits, or nothing, with the same reports.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -89,7 +89,7 @@ Trace trace(Core& c, Run run) {
 void same(const Trace& a, const Trace& b, const char* what, const std::string& text) {
   const Outcome& x = a.outcome;
   const Outcome& y = b.outcome;
-  if (a.exited != b.exited || x.kind != y.kind || std::memcmp(&x.value, &y.value, sizeof x.value) != 0 ||
+  if (a.exited != b.exited || x.kind != y.kind || x.code != y.code || std::memcmp(&x.value, &y.value, sizeof x.value) != 0 ||
       std::strcmp(x.message, y.message) != 0 || x.has_span != y.has_span || x.span != y.span)
     fail(what, text);
   if (a.out != b.out || a.err != b.err) fail(what, text);

@@ -2,58 +2,52 @@
 // over streams that collect in memory or forward to the embedder's.
 #include "zorm/zorm.h"
 
+#include <atomic>
+#include <chrono>
+#include <exception>
 #include <new>
-#include <ostream>
+#include <random>
 #include <stdexcept>
 #include <utility>
 
+#include <unistd.h>
+
+#include "api/sink.h"
 #include "core/compiled.h"
 #include "core/evaluator.h"
 #include "lexer/host_names.h"
 #include "lexer/lexer.h"
 #include "report/failure.h"
-#include "util/io.h"
 #include "util/padded.h"
 
 namespace zorm {
 
 namespace {
 
-// What a calculator is doing: nothing, a statement for its result, or a
-// compiled statement for its number alone (whose output and reports are not
-// collected).
-enum class Busy : std::uint8_t { idle, result, number };
+// The interface's failure codes are the core's.
+constexpr bool same_codes() {
+  const std::pair<Failure, FailureCode> pairs[] = {
+      {Failure::none, FailureCode::none},
+      {Failure::syntax, FailureCode::syntax},
+      {Failure::unbound_variable, FailureCode::unbound_variable},
+      {Failure::lexical, FailureCode::lexical},
+      {Failure::bad_number, FailureCode::bad_number},
+      {Failure::domain, FailureCode::domain},
+      {Failure::too_big, FailureCode::too_big},
+      {Failure::out_of_memory, FailureCode::out_of_memory},
+      {Failure::output, FailureCode::output},
+      {Failure::host_function, FailureCode::host_function},
+  };
+  for (const auto& [outside, inside] : pairs)
+    if (static_cast<int>(outside) != static_cast<int>(inside)) return false;
+  return true;
+}
+static_assert(same_codes());
 
-// A stream of the calculator: written on to the embedder's std::ostream, when
-// there is one, as it is flushed, and collected when `collect` is set.
-class Sink final : public Output {
- public:
-  // Collects only while `busy` is not Busy::number.
-  Sink(std::ostream* forward, bool collect, const Busy& busy) : forward_(forward), collect_(collect), busy_(busy) {}
-
-  // What was collected since the last discard.
-  std::string collected() {
-    flush();
-    return text_;
-  }
-  // Empties the collection; it keeps its capacity.
-  void discard() { text_.clear(); }
-
- protected:
-  // Not inlined: where link-time optimisation inlines it into a write of a
-  // small buffer, GCC 12 cannot tell that the buffer is never handed on
-  // whole and warns of an overread (-Wstringop-overread).
-  [[gnu::noinline]] void sink(const char* data, std::size_t size) override {
-    if (forward_ != nullptr) forward_->write(data, static_cast<std::streamsize>(size));
-    if (collect_ && busy_ != Busy::number) text_.append(data, size);
-  }
-
- private:
-  std::ostream* forward_;
-  bool collect_;
-  const Busy& busy_;
-  std::string text_;
-};
+// What a calculator holds on to between statements, at most, for the copy
+// of a statement and for the parse stacks; a larger statement's memory goes
+// back after it.
+constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
 
 // How a name given to the calculator reads: not as one name at all, as a
 // keyword (a built-in function, constant or operator word), as a host's
@@ -91,17 +85,36 @@ NameKind name_kind(std::string_view name, const HostNames* names) {
 // Refuses a second entry while a host function runs (see zorm.h).
 class Entry {
  public:
-  Entry(Busy& busy, Busy doing) : busy_(busy) {
-    if (busy_ != Busy::idle) refuse_entry();
-    busy_ = doing;
+  explicit Entry(bool& busy) : busy_(busy) {
+    if (busy_) refuse_entry();
+    busy_ = true;
   }
-  ~Entry() { busy_ = Busy::idle; }
+  ~Entry() { busy_ = false; }
   Entry(const Entry&) = delete;
   Entry& operator=(const Entry&) = delete;
 
  private:
-  Busy& busy_;
+  bool& busy_;
 };
+
+// A seed for a calculator made without one: the system's entropy, and a
+// count of the seeds made in the process, so that calculators made at once
+// in any threads differ also where the entropy would repeat itself.
+std::uint64_t fresh_seed() {
+  static std::atomic<std::uint64_t> made{0};
+  const std::uint64_t count = made.fetch_add(1, std::memory_order_relaxed);
+  std::uint64_t entropy;
+  try {
+    std::random_device device;
+    entropy = (std::uint64_t{device()} << 32) ^ device();
+  } catch (const std::exception&) {
+    // No entropy to be had: the clock and the process id.
+    entropy = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+              (static_cast<std::uint64_t>(getpid()) << 40);
+  }
+  // Distinct counts give distinct seeds for any one entropy.
+  return entropy ^ (count * 0x9E3779B97F4A7C15ull);
+}
 
 // The options, each applied to the core or to the calculator's streams: one
 // name for every field, so that a field added to Options and applied nowhere
@@ -110,22 +123,26 @@ struct Applied {
   CoreSettings core;
   std::ostream* output;
   std::ostream* errors;
+  std::size_t report_line_limit;
 };
 Applied apply(const Options& options) {
   const auto& [print_xp, print_newline, print_unit, print_symbol, print_errors, show_error, echo_input, unit_string,
-               seed, output, errors] = options;
+               seed, output, errors, report_line_limit] = options;
   return {CoreSettings{ResultFormat{print_xp, print_newline, print_unit, print_symbol, unit_string},
-                       ReportFlags{print_errors, show_error, echo_input}, seed},
-          output, errors};
+                       ReportFlags{print_errors, show_error, echo_input}, seed ? *seed : fresh_seed()},
+          output, errors, report_line_limit};
 }
+
+// The options of a calculator moved from.
+const Options kDefaultOptions{};
 
 }  // namespace
 
 struct Calculator::State {
   State(Options o, const Applied& applied)
       : options(std::move(o)),
-        out(applied.output, applied.output == nullptr, busy),
-        err(applied.errors, true, busy),
+        out(applied.output, applied.output == nullptr, 0, Sink::WhenShort::fail),
+        err(applied.errors, true, applied.report_line_limit, Sink::WhenShort::cut),
         core(out, err, applied.core) {}
   explicit State(Options o) : State(o, apply(o)) {}
 
@@ -137,16 +154,19 @@ struct Calculator::State {
   // The result of the statement that `evaluate` evaluates.
   template <class Evaluate>
   Result result_of(Evaluate evaluate, std::string_view statement, bool print) {
-    const Entry entry(busy, Busy::result);
-    // Also when making the result fails, the next statement starts afresh.
-    struct Fresh {
-      Sink& out;
-      Sink& err;
-      ~Fresh() {
-        out.discard();
-        err.discard();
-      }
-    } fresh{out, err};
+    const Entry entry(busy);
+    // Nothing is left of the last statement, also when making its result
+    // failed or a stream failed; and what this one takes beyond a short
+    // statement's needs goes back after it, however it ends.
+    if (!clean) {
+      out.reset();
+      err.reset();
+    }
+    clean = false;
+    struct GiveBack {
+      Evaluator& core;
+      ~GiveBack() { core.give_back(kKeptBytes); }
+    } give_back{core};
     Result r;
     Outcome outcome;
     try {
@@ -156,7 +176,19 @@ struct Calculator::State {
     } catch (const std::bad_alloc&) {
       // The notice of a statement that ran out of memory could not be kept.
       outcome.kind = OutcomeKind::failure;
-      outcome.message = "Out of memory";
+      outcome.code = FailureCode::out_of_memory;
+      outcome.message = failure_message(outcome.code);
+    }
+    if (print) core.write_result_line(statement, outcome);
+    err.take(r.report);
+    out.take(r.output);
+    const bool stream_failed = out.forward_failed() || err.forward_failed();
+    clean = !stream_failed;
+    if (stream_failed && outcome.kind != OutcomeKind::failure) {
+      outcome = Outcome{};
+      outcome.kind = OutcomeKind::failure;
+      outcome.code = FailureCode::output;
+      outcome.message = failure_message(outcome.code);
     }
     switch (outcome.kind) {
       case OutcomeKind::number:
@@ -168,24 +200,48 @@ struct Calculator::State {
         break;
       case OutcomeKind::failure:
         r.kind = Kind::failure;
+        r.failure = static_cast<Failure>(outcome.code);
         r.message = outcome.message;
+        if (outcome.has_span) r.span = TextSpan{outcome.span.start, outcome.span.end};
         break;
     }
     r.text = core.result_text(outcome);
-    if (print) core.write_result_line(statement, outcome);
-    r.report = err.collected();
-    r.output = out.collected();
     return r;
   }
 
-  // The number of a compiled statement; its output and reports are
-  // forwarded to the embedder's streams (when there are) and not collected.
+  // The number of a compiled statement. Its output and reports go to the
+  // embedder's streams (when there are) and are not collected; a stream
+  // that fails makes it fail, as it makes a result's statement fail.
   std::optional<double> number(CompiledStatement& statement) {
-    const Entry entry(busy, Busy::number);
+    const Entry entry(busy);
+    if (!clean) {
+      out.reset();
+      err.reset();
+      clean = true;
+    }
+    struct Uncollected {
+      Sink& out;
+      Sink& err;
+      bool out_collects;
+      bool err_collects;
+      Uncollected(Sink& o, Sink& e) : out(o), err(e), out_collects(o.collecting()), err_collects(e.collecting()) {
+        out.collect(false);
+        err.collect(false);
+      }
+      ~Uncollected() {
+        out.collect(out_collects);
+        err.collect(err_collects);
+      }
+    } uncollected(out, err);
     double value;
     const bool yielded = core.run_number(statement, &value);
     out.flush();
     err.flush();
+    if (out.forward_failed() || err.forward_failed()) [[unlikely]] {
+      out.reset();
+      err.reset();
+      return std::nullopt;
+    }
     if (!yielded) return std::nullopt;
     return value;
   }
@@ -209,13 +265,14 @@ struct Calculator::State {
   }
   void defined() { core.parser().set_host(&host); }
 
-  Busy busy = Busy::idle;
   const Options options;
   Sink out;
   Sink err;
   Evaluator core;
+  bool clean = true;  // the last statement's result was made and its streams were fine
   HostDefinitions host;
   VariableSlots slots{core.parser().vars()};
+  bool busy = false;  // a statement is being evaluated
 };
 
 const char* version() noexcept { return ZORM_VERSION; }
@@ -225,28 +282,48 @@ Calculator::~Calculator() = default;
 Calculator::Calculator(Calculator&&) noexcept = default;
 Calculator& Calculator::operator=(Calculator&&) noexcept = default;
 
-const Options& Calculator::options() const { return state_->options; }
+// The state of a calculator, made anew for one moved from. Not a member, so
+// that the library exports the interface alone.
+struct CalculatorState {
+  static Calculator::State& of(Calculator& calc) {
+    if (!calc.state_) calc.state_ = std::make_unique<Calculator::State>(Options{});
+    return *calc.state_;
+  }
+};
 
-std::string Calculator::text(std::string_view statement) { return state_->run(statement, false).text; }
+const Options& Calculator::options() const noexcept { return state_ ? state_->options : kDefaultOptions; }
 
-Result Calculator::evaluate(std::string_view statement) { return state_->run(statement, false); }
+std::string Calculator::text(std::string_view statement) { return CalculatorState::of(*this).run(statement, false).text; }
 
-Result Calculator::print(std::string_view statement) { return state_->run(statement, true); }
+Result Calculator::evaluate(std::string_view statement) { return CalculatorState::of(*this).run(statement, false); }
 
-std::optional<double> Calculator::value(std::string_view name) const {
+Result Calculator::print(std::string_view statement) { return CalculatorState::of(*this).run(statement, true); }
+
+std::optional<double> Calculator::value(std::string_view name) const noexcept {
+  if (!state_) return std::nullopt;
   const double* v = state_->core.parser().vars().find(name);
   if (v == nullptr) return std::nullopt;
   return *v;
 }
 
 void Calculator::bind(std::string_view name, double value) {
-  if (name_kind(name, state_->host.names_or_null()) != NameKind::variable)
+  State& s = CalculatorState::of(*this);
+  if (name_kind(name, s.host.names_or_null()) != NameKind::variable)
     throw std::invalid_argument("not a variable name: " + std::string(name));
-  state_->core.parser().bind_variable(name, value);
+  s.core.parser().bind_variable(name, value);
+}
+
+bool Calculator::unbind(std::string_view name) noexcept {
+  return state_ && state_->core.parser().vars().remove(name);
+}
+
+void Calculator::clear() noexcept {
+  if (state_) state_->core.parser().vars().clear();
 }
 
 std::vector<Binding> Calculator::variables() const {
   std::vector<Binding> all;
+  if (!state_) return all;
   const VarTable& vars = state_->core.parser().vars();
   all.reserve(vars.size());
   vars.traverse([&all](std::string_view name, double value) { all.push_back({std::string(name), value}); });
@@ -254,7 +331,7 @@ std::vector<Binding> Calculator::variables() const {
 }
 
 Formula Calculator::compile(std::string_view statement) {
-  State& s = *state_;
+  State& s = CalculatorState::of(*this);
   Formula f;
   f.statement_ = std::make_shared<CompiledStatement>(statement, s.host.empty() ? nullptr : &s.host, s.slots);
   f.owner_ = &s;
@@ -262,21 +339,21 @@ Formula Calculator::compile(std::string_view statement) {
 }
 
 Result Calculator::run(const Formula& formula) {
-  State& s = *state_;
+  State& s = CalculatorState::of(*this);
   if (formula.statement_ == nullptr || formula.owner_ != &s) refuse_formula();
   CompiledStatement& statement = *formula.statement_;
   return s.result_of([&] { return s.core.run(statement); }, statement.text(), false);
 }
 
 std::optional<double> Calculator::number(const Formula& formula) {
-  State& s = *state_;
+  State& s = CalculatorState::of(*this);
   CompiledStatement* statement = formula.statement_.get();
   if (statement == nullptr || formula.owner_ != &s) refuse_formula();
   return s.number(*statement);
 }
 
 Variable Calculator::variable(std::string_view name) {
-  State& s = *state_;
+  State& s = CalculatorState::of(*this);
   if (name_kind(name, s.host.names_or_null()) != NameKind::variable)
     throw std::invalid_argument("not a variable name: " + std::string(name));
   VariableSlot& slot = s.slots.of(name);
@@ -289,8 +366,8 @@ Variable Calculator::variable(std::string_view name) {
 }
 
 void Calculator::define_function(std::string_view name, std::function<double(double)> function) {
-  State& s = *state_;
-  const Entry entry(s.busy, Busy::result);
+  State& s = CalculatorState::of(*this);
+  const Entry entry(s.busy);
   s.definable(name);
   if (!function) throw std::invalid_argument("zorm::Calculator: an empty function");
   s.host.add(name, std::move(function));
@@ -298,8 +375,8 @@ void Calculator::define_function(std::string_view name, std::function<double(dou
 }
 
 void Calculator::define_function(std::string_view name, std::function<double(double, double)> function) {
-  State& s = *state_;
-  const Entry entry(s.busy, Busy::result);
+  State& s = CalculatorState::of(*this);
+  const Entry entry(s.busy);
   s.definable(name);
   if (!function) throw std::invalid_argument("zorm::Calculator: an empty function");
   s.host.add(name, std::move(function));
@@ -307,8 +384,8 @@ void Calculator::define_function(std::string_view name, std::function<double(dou
 }
 
 void Calculator::define_constant(std::string_view name, double value) {
-  State& s = *state_;
-  const Entry entry(s.busy, Busy::result);
+  State& s = CalculatorState::of(*this);
+  const Entry entry(s.busy);
   s.definable(name);
   s.host.add_constant(name, value);
   s.defined();

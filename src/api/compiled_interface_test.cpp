@@ -36,6 +36,8 @@ using zorm::Variable;
 
 void expect_same(const Result& got, const Result& want, const std::string& statement) {
   EXPECT_EQ(got.kind, want.kind) << statement;
+  EXPECT_EQ(got.failure, want.failure) << statement;
+  EXPECT_EQ(got.span, want.span) << statement;
   EXPECT_EQ(got.text, want.text) << statement;
   EXPECT_EQ(got.message, want.message) << statement;
   EXPECT_EQ(got.report, want.report) << statement;
@@ -222,7 +224,10 @@ TEST(HostFunctions, ThrowingFunctions) {
     EXPECT_EQ(r.kind, Kind::failure) << s;
     expect_same(calc.run(calc.compile(s)), r, s);
   }
-  EXPECT_EQ(calc.evaluate("print 1 + boom 2").message, "boom: too big");
+  const Result boom = calc.evaluate("print 1 + boom 2");
+  EXPECT_EQ(boom.message, "boom: too big");
+  EXPECT_EQ(boom.failure, zorm::Failure::host_function);
+  EXPECT_EQ(boom.span, (zorm::TextSpan{10, 16}));
   EXPECT_EQ(calc.evaluate("print 1 + boom 2").output, "1\n");
   EXPECT_EQ(calc.evaluate("again 1").message, "zorm::Calculator: called from one of its own host functions");
   EXPECT_EQ(calc.evaluate("boom 1").report, "");

@@ -135,7 +135,7 @@ class StatementRecorder {
           try {
             lookahead = static_cast<int>(scan_wide(text, pos, start, &number, names));
           } catch (const EvalFailure& f) {
-            s_.failures_.push_back({f.what(), f.has_span(), f.span()});
+            s_.failures_.push_back({f.code(), f.has_span(), f.span()});
             emit(Code::failure, 0, static_cast<std::uint32_t>(s_.failures_.size() - 1));
             return;
           }
@@ -735,8 +735,8 @@ bool CompiledStatement::run_rest(Parser& parser, const Op* op, double* value) {
         parser.reporter().complain(parser.statement(), spans_[op->a]);
       case Code::failure: {
         const Failure& f = failures_[op->a];
-        if (f.has_span) throw EvalFailure(f.message, f.span);
-        throw EvalFailure(f.message);
+        if (f.has_span) throw EvalFailure(f.code, f.span);
+        throw EvalFailure(f.code);
       }
       default:
         __builtin_unreachable();

@@ -172,7 +172,7 @@ class CompiledStatement {
     std::size_t end = 0;
   };
   struct Failure {
-    const char* message = "";
+    FailureCode code = FailureCode::none;
     bool has_span = false;
     Span span;
   };

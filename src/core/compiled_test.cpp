@@ -59,6 +59,7 @@ struct Core {
 // Everything a statement left: its outcome, what it wrote, the variables.
 struct Trace {
   OutcomeKind kind = OutcomeKind::no_value;
+  FailureCode code = FailureCode::none;
   std::uint64_t value_bits = 0;
   std::string message;
   bool has_span = false;
@@ -86,6 +87,7 @@ Trace trace(Core& c, Run run) {
     t.exited = true;
   }
   t.kind = o.kind;
+  t.code = o.code;
   t.value_bits = o.kind == OutcomeKind::number ? bits_of(o.value) : 0;
   t.message = o.message;
   t.has_span = o.has_span;

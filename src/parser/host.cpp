@@ -45,7 +45,7 @@ double call_host(HostDefinitions& host, const HostDefinitions::Function2& f, dou
 
 void HostDefinitions::fail(const std::exception& e, Span span) {
   failure_ = e.what();
-  throw EvalFailure(failure_.c_str(), span);
+  throw EvalFailure(FailureCode::host_function, span, failure_.c_str());
 }
 
 }  // namespace zorm
