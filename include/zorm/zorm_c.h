@@ -74,7 +74,8 @@ enum zorm_status {
   ZORM_STATUS_INVALID_ARGUMENT = 1, /* a NULL pointer where one is needed, a struct size too small */
   ZORM_STATUS_NOT_A_NAME = 2,       /* not a variable name of the language (see zorm_bind) */
   ZORM_STATUS_UNBOUND = 3,          /* no variable of that name */
-  ZORM_STATUS_OUT_OF_MEMORY = 4     /* nothing was changed */
+  ZORM_STATUS_OUT_OF_MEMORY = 4,    /* nothing was changed */
+  ZORM_STATUS_BUSY = 5              /* called from one of the calculator's own functions (zorm_define_function) */
 };
 
 /* What a statement yielded. */
@@ -255,6 +256,90 @@ ZORM_API int zorm_value(const zorm_calculator* calc, const char* name, size_t le
  * not wanted). */
 ZORM_API int zorm_variables(const zorm_calculator* calc, zorm_buffer* names, double* values,
                             size_t values_capacity, size_t* count) ZORM_NOEXCEPT;
+
+/* The message of the last statement's failure, whole, until the next
+ * statement, as zorm_last_text gives its text: the failure code's message
+ * (zorm_failure_message), or for ZORM_FAILURE_HOST_FUNCTION the message of
+ * the function that failed; "" when it did not fail. */
+ZORM_API size_t zorm_last_message(const zorm_calculator* calc, char* data, size_t capacity) ZORM_NOEXCEPT;
+
+/* A statement compiled once (zorm_compile), to be run many times by the
+ * calculator that compiled it: running it gives exactly what evaluating its
+ * text would give then (value, result text, failure, reports, output and
+ * effects, in the same order). It reads its text as the calculator did when
+ * it compiled it: names defined afterwards are variable names in it. A
+ * formula may be freed at any time, and must be before its calculator. */
+typedef struct zorm_formula zorm_formula;
+
+/* Compiles the `length` bytes at `statement` and sets *formula to it. Any
+ * text compiles (a statement that fails fails when it runs). Returns
+ * ZORM_STATUS_INVALID_ARGUMENT for a NULL calc or formula or a NULL statement
+ * with a nonzero length, ZORM_STATUS_OUT_OF_MEMORY (*formula NULL then). */
+ZORM_API int zorm_compile(zorm_calculator* calc, const char* statement, size_t length,
+                          zorm_formula** formula) ZORM_NOEXCEPT;
+
+/* Frees a formula; NULL does nothing. */
+ZORM_API void zorm_formula_free(zorm_formula* formula) ZORM_NOEXCEPT;
+
+/* Runs a formula and fills `result`, as zorm_evaluate does for its text.
+ * Returns ZORM_STATUS_INVALID_ARGUMENT (and does nothing) also for a formula
+ * of another calculator. */
+ZORM_API int zorm_run(zorm_calculator* calc, const zorm_formula* formula, zorm_result* result) ZORM_NOEXCEPT;
+
+/* Runs a formula for its number alone, allocating nothing: sets *has_value
+ * to 1 and *value to the number, or *has_value to 0 for a statement without
+ * value and for a failure (whose reports go nowhere: zorm_run has them).
+ * Returns ZORM_STATUS_OK, or ZORM_STATUS_INVALID_ARGUMENT as zorm_run does. */
+ZORM_API int zorm_number(zorm_calculator* calc, const zorm_formula* formula, double* value,
+                         int* has_value) ZORM_NOEXCEPT;
+
+/* A variable of a calculator, set and read without looking its name up:
+ * assignments by statements are seen through it, and what is set through it
+ * is seen by statements. It belongs to the calculator and lives as long. */
+typedef struct zorm_variable zorm_variable;
+
+/* Sets *variable to the handle of the variable `name` (the same handle for
+ * the same name), binding it to 0 when it is unbound. Returns
+ * ZORM_STATUS_NOT_A_NAME when the bytes are not a variable name (see
+ * zorm_bind), ZORM_STATUS_OUT_OF_MEMORY; *variable is NULL then. */
+ZORM_API int zorm_variable_handle(zorm_calculator* calc, const char* name, size_t length,
+                                  zorm_variable** variable) ZORM_NOEXCEPT;
+
+/* Sets the variable's value. A bound variable keeps its place in the order
+ * of the @vars listing; one unbound since (zorm_clear, zorm_unbind, @clear)
+ * is bound again, as zorm_bind does: ZORM_STATUS_OUT_OF_MEMORY, with
+ * nothing bound, when memory runs out. */
+ZORM_API int zorm_variable_set(zorm_variable* variable, double value) ZORM_NOEXCEPT;
+
+/* Sets *value to the variable's value; ZORM_STATUS_UNBOUND (and leaves
+ * *value) while it is unbound. */
+ZORM_API int zorm_variable_get(const zorm_variable* variable, double* value) ZORM_NOEXCEPT;
+
+/* A host's function of one argument and of two, called with the `data`
+ * given with it. To make the statement fail, a function sets *failure to a
+ * message (which needs to last until it returns) and returns any number:
+ * the statement fails with ZORM_FAILURE_HOST_FUNCTION and that message
+ * (zorm_last_message), and the calculator goes on. A function may read and
+ * set variables (zorm_variable_set, zorm_bind, ...); any other call of its
+ * calculator returns ZORM_STATUS_BUSY. */
+typedef double (*zorm_function)(void* data, double x, const char** failure);
+typedef double (*zorm_function2)(void* data, double a, double b, const char** failure);
+
+/* Adds a function of one argument to the language of this calculator,
+ * written as the built-in ones are (`f x`, `f(x + 1)`, binding as tightly
+ * as sqrt: `f 2 ^ 3` is f(8), `f 2 * 3` is f(2) * 3); a function of two
+ * arguments, written as the built-in logb is (`g a (b)` is g(a, b)); or a
+ * constant, read as pi is. Statements cannot assign them. Returns
+ * ZORM_STATUS_NOT_A_NAME when the bytes are not a variable name, or one
+ * that is bound, held by a handle or defined already, and
+ * ZORM_STATUS_INVALID_ARGUMENT for a NULL function. Formulas compiled before
+ * see the name as a variable. */
+ZORM_API int zorm_define_function(zorm_calculator* calc, const char* name, size_t length, zorm_function function,
+                                  void* data) ZORM_NOEXCEPT;
+ZORM_API int zorm_define_function2(zorm_calculator* calc, const char* name, size_t length,
+                                   zorm_function2 function, void* data) ZORM_NOEXCEPT;
+ZORM_API int zorm_define_constant(zorm_calculator* calc, const char* name, size_t length,
+                                  double value) ZORM_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -3,11 +3,13 @@
 // into the caller's buffers. Nothing C++ crosses: every function catches.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -65,23 +67,41 @@ std::string_view as_view(const char* data, std::size_t length) {
 
 }  // namespace
 
+struct zorm_variable {
+  zorm::Variable variable;
+};
+
 struct zorm_calculator {
   explicit zorm_calculator(zorm::Options options) : calc(std::move(options)) {}
   zorm::Calculator calc;
   zorm::Result last;
+  // The handles of zorm_variable_handle, one a name.
+  std::unordered_map<std::string, std::unique_ptr<zorm_variable>> handles;
+};
+
+struct zorm_formula {
+  zorm_calculator* calc;
+  zorm::Formula formula;
 };
 
 namespace {
 
-int run(zorm_calculator* calc, const char* statement, std::size_t length, zorm_result* result, bool print) {
-  if (calc == nullptr || result == nullptr || result->size < sizeof(zorm_result) ||
-      (statement == nullptr && length != 0))
-    return ZORM_STATUS_INVALID_ARGUMENT;
+// The failure of a host's function that set its failure message.
+class HostFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Makes the result of `evaluate` and writes it into `result`.
+template <class Evaluate>
+int fill(zorm_calculator* calc, zorm_result* result, Evaluate evaluate) {
   // The last statement's texts go before this one runs.
   calc->last = zorm::Result{};
   try {
-    const std::string_view text = as_view(statement, length);
-    calc->last = print ? calc->calc.print(text) : calc->calc.evaluate(text);
+    calc->last = evaluate();
+  } catch (const std::logic_error&) {
+    // Called from one of the calculator's own functions: nothing was done.
+    return ZORM_STATUS_BUSY;
   } catch (...) {
     // std::bad_alloc, the one exception evaluate() raises: the result could
     // not be made. Its texts are short and need no memory.
@@ -106,12 +126,33 @@ int run(zorm_calculator* calc, const char* statement, std::size_t length, zorm_r
   return ZORM_STATUS_OK;
 }
 
+int run(zorm_calculator* calc, const char* statement, std::size_t length, zorm_result* result, bool print) {
+  if (calc == nullptr || result == nullptr || result->size < sizeof(zorm_result) ||
+      (statement == nullptr && length != 0))
+    return ZORM_STATUS_INVALID_ARGUMENT;
+  const std::string_view text = as_view(statement, length);
+  return fill(calc, result, [&] { return print ? calc->calc.print(text) : calc->calc.evaluate(text); });
+}
+
+// The status of a definition that threw.
+int refused_definition() {
+  try {
+    throw;
+  } catch (const std::invalid_argument&) {
+    return ZORM_STATUS_NOT_A_NAME;
+  } catch (const std::logic_error&) {
+    return ZORM_STATUS_BUSY;
+  } catch (...) {
+    return ZORM_STATUS_OUT_OF_MEMORY;
+  }
+}
+
 }  // namespace
 
 extern "C" {
 
 const char* zorm_failure_message(int failure) noexcept {
-  if (failure < 0 || failure > ZORM_FAILURE_OUTPUT) return "";
+  if (failure < 0 || failure > ZORM_FAILURE_HOST_FUNCTION) return "";
   return zorm::failure_message(static_cast<zorm::FailureCode>(failure));
 }
 
@@ -246,6 +287,132 @@ int zorm_variables(const zorm_calculator* calc, zorm_buffer* names, double* valu
     return ZORM_STATUS_OK;
   } catch (...) {
     return ZORM_STATUS_OUT_OF_MEMORY;
+  }
+}
+
+size_t zorm_last_message(const zorm_calculator* calc, char* data, size_t capacity) noexcept {
+  return calc == nullptr ? 0 : copy_out(calc->last.message, data, capacity);
+}
+
+int zorm_compile(zorm_calculator* calc, const char* statement, size_t length, zorm_formula** formula) noexcept {
+  if (formula != nullptr) *formula = nullptr;
+  if (calc == nullptr || formula == nullptr || (statement == nullptr && length != 0))
+    return ZORM_STATUS_INVALID_ARGUMENT;
+  try {
+    *formula = new zorm_formula{calc, calc->calc.compile(as_view(statement, length))};
+    return ZORM_STATUS_OK;
+  } catch (...) {
+    return ZORM_STATUS_OUT_OF_MEMORY;
+  }
+}
+
+void zorm_formula_free(zorm_formula* formula) noexcept { delete formula; }
+
+int zorm_run(zorm_calculator* calc, const zorm_formula* formula, zorm_result* result) noexcept {
+  if (calc == nullptr || formula == nullptr || formula->calc != calc || result == nullptr ||
+      result->size < sizeof(zorm_result))
+    return ZORM_STATUS_INVALID_ARGUMENT;
+  return fill(calc, result, [&] { return calc->calc.run(formula->formula); });
+}
+
+int zorm_number(zorm_calculator* calc, const zorm_formula* formula, double* value, int* has_value) noexcept {
+  if (calc == nullptr || formula == nullptr || formula->calc != calc || value == nullptr || has_value == nullptr)
+    return ZORM_STATUS_INVALID_ARGUMENT;
+  try {
+    const std::optional<double> v = calc->calc.number(formula->formula);
+    *has_value = v.has_value();
+    if (v) *value = *v;
+    return ZORM_STATUS_OK;
+  } catch (const std::logic_error&) {
+    return ZORM_STATUS_BUSY;
+  } catch (...) {
+    return ZORM_STATUS_OUT_OF_MEMORY;
+  }
+}
+
+int zorm_variable_handle(zorm_calculator* calc, const char* name, size_t length, zorm_variable** variable) noexcept {
+  if (variable != nullptr) *variable = nullptr;
+  if (calc == nullptr || variable == nullptr || (name == nullptr && length != 0))
+    return ZORM_STATUS_INVALID_ARGUMENT;
+  try {
+    const std::string key(as_view(name, length));
+    std::unique_ptr<zorm_variable>& handle = calc->handles[key];
+    if (handle == nullptr) {
+      try {
+        handle = std::make_unique<zorm_variable>(zorm_variable{calc->calc.variable(key)});
+      } catch (...) {
+        calc->handles.erase(key);
+        throw;
+      }
+    }
+    *variable = handle.get();
+    return ZORM_STATUS_OK;
+  } catch (const std::invalid_argument&) {
+    return ZORM_STATUS_NOT_A_NAME;
+  } catch (...) {
+    return ZORM_STATUS_OUT_OF_MEMORY;
+  }
+}
+
+int zorm_variable_set(zorm_variable* variable, double value) noexcept {
+  if (variable == nullptr) return ZORM_STATUS_INVALID_ARGUMENT;
+  try {
+    variable->variable.set(value);
+    return ZORM_STATUS_OK;
+  } catch (...) {
+    return ZORM_STATUS_OUT_OF_MEMORY;
+  }
+}
+
+int zorm_variable_get(const zorm_variable* variable, double* value) noexcept {
+  if (variable == nullptr || value == nullptr) return ZORM_STATUS_INVALID_ARGUMENT;
+  const std::optional<double> v = variable->variable.get();
+  if (!v) return ZORM_STATUS_UNBOUND;
+  *value = *v;
+  return ZORM_STATUS_OK;
+}
+
+int zorm_define_function(zorm_calculator* calc, const char* name, size_t length, zorm_function function,
+                         void* data) noexcept {
+  if (calc == nullptr || function == nullptr || (name == nullptr && length != 0))
+    return ZORM_STATUS_INVALID_ARGUMENT;
+  try {
+    calc->calc.define_function(as_view(name, length), [function, data](double x) {
+      const char* failure = nullptr;
+      const double v = function(data, x, &failure);
+      if (failure != nullptr) throw HostFailure(failure);
+      return v;
+    });
+    return ZORM_STATUS_OK;
+  } catch (...) {
+    return refused_definition();
+  }
+}
+
+int zorm_define_function2(zorm_calculator* calc, const char* name, size_t length, zorm_function2 function,
+                          void* data) noexcept {
+  if (calc == nullptr || function == nullptr || (name == nullptr && length != 0))
+    return ZORM_STATUS_INVALID_ARGUMENT;
+  try {
+    calc->calc.define_function(as_view(name, length), [function, data](double a, double b) {
+      const char* failure = nullptr;
+      const double v = function(data, a, b, &failure);
+      if (failure != nullptr) throw HostFailure(failure);
+      return v;
+    });
+    return ZORM_STATUS_OK;
+  } catch (...) {
+    return refused_definition();
+  }
+}
+
+int zorm_define_constant(zorm_calculator* calc, const char* name, size_t length, double value) noexcept {
+  if (calc == nullptr || (name == nullptr && length != 0)) return ZORM_STATUS_INVALID_ARGUMENT;
+  try {
+    calc->calc.define_constant(as_view(name, length), value);
+    return ZORM_STATUS_OK;
+  } catch (...) {
+    return refused_definition();
   }
 }
 

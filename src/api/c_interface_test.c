@@ -231,8 +231,131 @@ static void misuse(void) {
   CHECK(strcmp(zorm_version(), ZORM_VERSION) == 0, "version");
 }
 
+/* A formula runs as its text evaluates, and its number path agrees; a
+ * handle sets what statements read and sees what they assign. */
+static void formulas(void) {
+  zorm_calculator* calc;
+  CHECK(zorm_new(NULL, &calc) == ZORM_STATUS_OK, "new");
+  zorm_variable* x;
+  CHECK(zorm_variable_handle(calc, "x", 1, &x) == ZORM_STATUS_OK && x != NULL, "handle");
+  zorm_variable* again;
+  CHECK(zorm_variable_handle(calc, "x", 1, &again) == ZORM_STATUS_OK && again == x, "the same handle");
+  CHECK(zorm_variable_handle(calc, "pi", 2, &again) == ZORM_STATUS_NOT_A_NAME && again == NULL, "not a name");
+  zorm_formula* f;
+  const char* text = "x ^ 2 * 0.5 + sqrt(x + 1.25)";
+  CHECK(zorm_compile(calc, text, strlen(text), &f) == ZORM_STATUS_OK, "compile");
+  texts a, b;
+  for (double v = 0; v < 3; v += 0.5) {
+    CHECK(zorm_variable_set(x, v) == ZORM_STATUS_OK, "set");
+    init_texts(&a, 64);
+    init_texts(&b, 64);
+    CHECK(zorm_run(calc, f, &a.r) == ZORM_STATUS_OK && eval(calc, text, &b) == ZORM_STATUS_OK, "run");
+    CHECK(a.r.kind == ZORM_KIND_NUMBER && a.r.value == b.r.value && strcmp(a.text, b.text) == 0, "run");
+    double n = -1;
+    int has = 0;
+    CHECK(zorm_number(calc, f, &n, &has) == ZORM_STATUS_OK && has && n == b.r.value, "number");
+  }
+  init_texts(&a, 64);
+  eval(calc, "x = 7", &a);
+  double v = 0;
+  CHECK(zorm_variable_get(x, &v) == ZORM_STATUS_OK && v == 7, "an assignment seen through the handle");
+  CHECK(zorm_clear(calc) == ZORM_STATUS_OK && zorm_variable_get(x, &v) == ZORM_STATUS_UNBOUND, "cleared");
+  int has = 1;
+  CHECK(zorm_number(calc, f, &v, &has) == ZORM_STATUS_OK && !has, "no number while x is unbound");
+  init_texts(&a, 64);
+  CHECK(zorm_run(calc, f, &a.r) == ZORM_STATUS_OK && a.r.failure == ZORM_FAILURE_UNBOUND_VARIABLE &&
+            strcmp(a.report, "^\n{Parsing failed on pos 0: `x'}\n{Unbound variable: `x'}\n") == 0,
+        "unbound as evaluated");
+  CHECK(zorm_variable_set(x, 2.75) == ZORM_STATUS_OK && zorm_number(calc, f, &v, &has) == ZORM_STATUS_OK && has &&
+            v == 3.78125 + 2,
+        "bound again");
+
+  zorm_calculator* other;
+  CHECK(zorm_new(NULL, &other) == ZORM_STATUS_OK, "new");
+  CHECK(zorm_run(other, f, &a.r) == ZORM_STATUS_INVALID_ARGUMENT, "another calculator's formula");
+  CHECK(zorm_number(other, f, &v, &has) == ZORM_STATUS_INVALID_ARGUMENT, "another calculator's formula");
+  CHECK(zorm_compile(calc, NULL, 1, &f) == ZORM_STATUS_INVALID_ARGUMENT && f == NULL, "NULL statement");
+  zorm_formula_free(NULL);
+  zorm_free(other);
+  zorm_free(calc);
+}
+
+/* The function's data: a scale, and the calculator it calls back into. */
+typedef struct {
+  double scale;
+  zorm_calculator* calc;
+  int status;
+} scaler;
+
+static double scaled(void* data, double v, const char** failure) {
+  const scaler* s = (const scaler*)data;
+  if (v < 0) *failure = "scaled: negative";
+  return s->scale * v;
+}
+
+static double pair(void* data, double a, double b, const char** failure) {
+  (void)data;
+  (void)failure;
+  return a * 1000 + b;
+}
+
+static double reentering(void* data, double v, const char** failure) {
+  scaler* s = (scaler*)data;
+  texts t;
+  init_texts(&t, 64);
+  s->status = eval(s->calc, "1", &t);
+  (void)failure;
+  return v;
+}
+
+/* A host's functions with their data, in the forms of the built-in ones; a
+ * function that fails; one that calls back; the names refused. */
+static void host_functions(void) {
+  zorm_calculator* calc;
+  CHECK(zorm_new(NULL, &calc) == ZORM_STATUS_OK, "new");
+  scaler s = {3, calc, -1};
+  CHECK(zorm_define_function(calc, "scaled", 6, scaled, &s) == ZORM_STATUS_OK, "define");
+  CHECK(zorm_define_function2(calc, "pair", 4, pair, NULL) == ZORM_STATUS_OK, "define two");
+  CHECK(zorm_define_constant(calc, "tau", 3, 6.25) == ZORM_STATUS_OK, "define a constant");
+  CHECK(zorm_define_function(calc, "again", 5, reentering, &s) == ZORM_STATUS_OK, "define");
+  static const struct {
+    const char* statement;
+    const char* text;
+  } cases[] = {{"scaled 2 ^ 2", "12"}, {"scaled 2 * 2", "12"}, {"pair 2 + 1 (5)", "3005"}, {"tau * 2", "12.5"},
+               {"-scaled 1", "-3"}, {"tau = 1", "Error."}};
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    texts t;
+    init_texts(&t, 64);
+    CHECK(eval(calc, cases[i].statement, &t) == ZORM_STATUS_OK && strcmp(t.text, cases[i].text) == 0,
+          cases[i].statement);
+  }
+  texts t;
+  init_texts(&t, 64);
+  char message[64];
+  CHECK(eval(calc, "1 + scaled -1", &t) == ZORM_STATUS_OK && t.r.failure == ZORM_FAILURE_HOST_FUNCTION &&
+            t.r.has_span && t.r.span_start == 4 && t.r.span_end == 13,
+        "a failing function");
+  CHECK(zorm_last_message(calc, message, sizeof message) == 16 && strcmp(message, "scaled: negative") == 0,
+        "its message");
+  CHECK(strcmp(zorm_failure_message(ZORM_FAILURE_HOST_FUNCTION), "Host function failed") == 0, "the code's");
+  init_texts(&t, 64);
+  CHECK(eval(calc, "again 2", &t) == ZORM_STATUS_OK && strcmp(t.text, "2") == 0 && s.status == ZORM_STATUS_BUSY,
+        "a call back into the calculator is refused");
+  CHECK(zorm_bind(calc, "v", 1, 1) == ZORM_STATUS_OK, "bind");
+  static const char* const refused[] = {"", "1x", "sin", "pi", "scaled", "tau", "v"};
+  for (size_t i = 0; i < sizeof refused / sizeof refused[0]; ++i) {
+    CHECK(zorm_define_function(calc, refused[i], strlen(refused[i]), scaled, &s) == ZORM_STATUS_NOT_A_NAME,
+          refused[i]);
+    CHECK(zorm_define_constant(calc, refused[i], strlen(refused[i]), 1) == ZORM_STATUS_NOT_A_NAME, refused[i]);
+  }
+  CHECK(zorm_define_function(calc, "w", 1, NULL, NULL) == ZORM_STATUS_INVALID_ARGUMENT, "NULL function");
+  zorm_free(calc);
+}
+
 int main(void) {
   outcomes();
+  formulas();
+  host_functions();
   buffers();
   variables();
   options();
