@@ -2,49 +2,49 @@
 // over streams that collect in memory or forward to the embedder's.
 #include "zorm/zorm.h"
 
+#include <atomic>
+#include <chrono>
+#include <exception>
 #include <new>
-#include <ostream>
+#include <random>
 #include <stdexcept>
 #include <utility>
 
+#include <unistd.h>
+
+#include "api/sink.h"
 #include "core/evaluator.h"
 #include "lexer/lexer.h"
 #include "report/failure.h"
-#include "util/io.h"
 #include "util/padded.h"
 
 namespace zorm {
 
 namespace {
 
-// A stream of the calculator: written on to the embedder's std::ostream, when
-// there is one, as it is flushed, and collected when `collect` is set.
-class Sink final : public Output {
- public:
-  Sink(std::ostream* forward, bool collect) : forward_(forward), collect_(collect) {}
+// The interface's failure codes are the core's.
+constexpr bool same_codes() {
+  const std::pair<Failure, FailureCode> pairs[] = {
+      {Failure::none, FailureCode::none},
+      {Failure::syntax, FailureCode::syntax},
+      {Failure::unbound_variable, FailureCode::unbound_variable},
+      {Failure::lexical, FailureCode::lexical},
+      {Failure::bad_number, FailureCode::bad_number},
+      {Failure::domain, FailureCode::domain},
+      {Failure::too_big, FailureCode::too_big},
+      {Failure::out_of_memory, FailureCode::out_of_memory},
+      {Failure::output, FailureCode::output},
+  };
+  for (const auto& [outside, inside] : pairs)
+    if (static_cast<int>(outside) != static_cast<int>(inside)) return false;
+  return true;
+}
+static_assert(same_codes());
 
-  // What was collected since the last discard.
-  std::string collected() {
-    flush();
-    return text_;
-  }
-  // Empties the collection; it keeps its capacity.
-  void discard() { text_.clear(); }
-
- protected:
-  // Not inlined: where link-time optimisation inlines it into a write of a
-  // small buffer, GCC 12 cannot tell that the buffer is never handed on
-  // whole and warns of an overread (-Wstringop-overread).
-  [[gnu::noinline]] void sink(const char* data, std::size_t size) override {
-    if (forward_ != nullptr) forward_->write(data, static_cast<std::streamsize>(size));
-    if (collect_) text_.append(data, size);
-  }
-
- private:
-  std::ostream* forward_;
-  bool collect_;
-  std::string text_;
-};
+// What a calculator holds on to between statements, at most, for the copy
+// of a statement and for the parse stacks; a larger statement's memory goes
+// back after it.
+constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
 
 // Whether `name` is read back as one variable name: not empty, no blank
 // around it, not a keyword.
@@ -60,6 +60,25 @@ bool is_variable_name(std::string_view name) {
   }
 }
 
+// A seed for a calculator made without one: the system's entropy, and a
+// count of the seeds made in the process, so that calculators made at once
+// in any threads differ also where the entropy would repeat itself.
+std::uint64_t fresh_seed() {
+  static std::atomic<std::uint64_t> made{0};
+  const std::uint64_t count = made.fetch_add(1, std::memory_order_relaxed);
+  std::uint64_t entropy;
+  try {
+    std::random_device device;
+    entropy = (std::uint64_t{device()} << 32) ^ device();
+  } catch (const std::exception&) {
+    // No entropy to be had: the clock and the process id.
+    entropy = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+              (static_cast<std::uint64_t>(getpid()) << 40);
+  }
+  // Distinct counts give distinct seeds for any one entropy.
+  return entropy ^ (count * 0x9E3779B97F4A7C15ull);
+}
+
 // The options, each applied to the core or to the calculator's streams: one
 // name for every field, so that a field added to Options and applied nowhere
 // does not build.
@@ -67,36 +86,41 @@ struct Applied {
   CoreSettings core;
   std::ostream* output;
   std::ostream* errors;
+  std::size_t report_line_limit;
 };
 Applied apply(const Options& options) {
   const auto& [print_xp, print_newline, print_unit, print_symbol, print_errors, show_error, echo_input, unit_string,
-               seed, output, errors] = options;
+               seed, output, errors, report_line_limit] = options;
   return {CoreSettings{ResultFormat{print_xp, print_newline, print_unit, print_symbol, unit_string},
-                       ReportFlags{print_errors, show_error, echo_input}, seed},
-          output, errors};
+                       ReportFlags{print_errors, show_error, echo_input}, seed ? *seed : fresh_seed()},
+          output, errors, report_line_limit};
 }
+
+// The options of a calculator moved from.
+const Options kDefaultOptions{};
 
 }  // namespace
 
 struct Calculator::State {
   State(Options o, const Applied& applied)
       : options(std::move(o)),
-        out(applied.output, applied.output == nullptr),
-        err(applied.errors, true),
+        out(applied.output, applied.output == nullptr, 0, Sink::WhenShort::fail),
+        err(applied.errors, true, applied.report_line_limit, Sink::WhenShort::cut),
         core(out, err, applied.core) {}
   explicit State(Options o) : State(o, apply(o)) {}
 
   // Evaluates a statement, writing its result line when `print` is set.
   Result run(std::string_view statement, bool print) {
-    // Also when making the result fails, the next statement starts afresh.
+    // Also when making the result fails, the next statement starts afresh,
+    // and what this one took beyond a short statement's needs goes back.
     struct Fresh {
-      Sink& out;
-      Sink& err;
+      State& state;
       ~Fresh() {
-        out.discard();
-        err.discard();
+        state.out.reset();
+        state.err.reset();
+        state.core.give_back(kKeptBytes);
       }
-    } fresh{out, err};
+    } fresh{*this};
     Result r;
     Outcome outcome;
     try {
@@ -106,7 +130,17 @@ struct Calculator::State {
     } catch (const std::bad_alloc&) {
       // The notice of a statement that ran out of memory could not be kept.
       outcome.kind = OutcomeKind::failure;
-      outcome.message = "Out of memory";
+      outcome.code = FailureCode::out_of_memory;
+      outcome.message = failure_message(outcome.code);
+    }
+    if (print) core.write_result_line(statement, outcome);
+    r.report = err.take();
+    r.output = out.take();
+    if ((out.forward_failed() || err.forward_failed()) && outcome.kind != OutcomeKind::failure) {
+      outcome = Outcome{};
+      outcome.kind = OutcomeKind::failure;
+      outcome.code = FailureCode::output;
+      outcome.message = failure_message(outcome.code);
     }
     switch (outcome.kind) {
       case OutcomeKind::number:
@@ -118,13 +152,12 @@ struct Calculator::State {
         break;
       case OutcomeKind::failure:
         r.kind = Kind::failure;
+        r.failure = static_cast<Failure>(outcome.code);
         r.message = outcome.message;
+        if (outcome.has_span) r.span = TextSpan{outcome.span.start, outcome.span.end};
         break;
     }
     r.text = core.result_text(outcome);
-    if (print) core.write_result_line(statement, outcome);
-    r.report = err.collected();
-    r.output = out.collected();
     return r;
   }
 
@@ -141,15 +174,25 @@ Calculator::~Calculator() = default;
 Calculator::Calculator(Calculator&&) noexcept = default;
 Calculator& Calculator::operator=(Calculator&&) noexcept = default;
 
-const Options& Calculator::options() const { return state_->options; }
+// The state of a calculator, made anew for one moved from. Not a member, so
+// that the library exports the interface alone.
+struct CalculatorState {
+  static Calculator::State& of(Calculator& calc) {
+    if (!calc.state_) calc.state_ = std::make_unique<Calculator::State>(Options{});
+    return *calc.state_;
+  }
+};
 
-std::string Calculator::text(std::string_view statement) { return state_->run(statement, false).text; }
+const Options& Calculator::options() const noexcept { return state_ ? state_->options : kDefaultOptions; }
 
-Result Calculator::evaluate(std::string_view statement) { return state_->run(statement, false); }
+std::string Calculator::text(std::string_view statement) { return CalculatorState::of(*this).run(statement, false).text; }
 
-Result Calculator::print(std::string_view statement) { return state_->run(statement, true); }
+Result Calculator::evaluate(std::string_view statement) { return CalculatorState::of(*this).run(statement, false); }
 
-std::optional<double> Calculator::value(std::string_view name) const {
+Result Calculator::print(std::string_view statement) { return CalculatorState::of(*this).run(statement, true); }
+
+std::optional<double> Calculator::value(std::string_view name) const noexcept {
+  if (!state_) return std::nullopt;
   const double* v = state_->core.parser().vars().find(name);
   if (v == nullptr) return std::nullopt;
   return *v;
@@ -157,11 +200,20 @@ std::optional<double> Calculator::value(std::string_view name) const {
 
 void Calculator::bind(std::string_view name, double value) {
   if (!is_variable_name(name)) throw std::invalid_argument("not a variable name: " + std::string(name));
-  state_->core.parser().bind_variable(name, value);
+  CalculatorState::of(*this).core.parser().bind_variable(name, value);
+}
+
+bool Calculator::unbind(std::string_view name) noexcept {
+  return state_ && state_->core.parser().vars().remove(name);
+}
+
+void Calculator::clear() noexcept {
+  if (state_) state_->core.parser().vars().clear();
 }
 
 std::vector<Binding> Calculator::variables() const {
   std::vector<Binding> all;
+  if (!state_) return all;
   const VarTable& vars = state_->core.parser().vars();
   all.reserve(vars.size());
   vars.traverse([&all](std::string_view name, double value) { all.push_back({std::string(name), value}); });
