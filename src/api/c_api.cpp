@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/effects.h"
 #include "report/failure.h"
 #include "zorm/zorm.h"
 #include "zorm/zorm_c.h"
@@ -148,6 +149,16 @@ int refused_definition() {
 }
 
 }  // namespace
+
+std::uint64_t zorm::effect_count(zorm_calculator* calc) noexcept {
+  if (calc == nullptr) return 0;
+  try {
+    return effect_count(calc->calc);
+  } catch (...) {
+    // The state of a calculator moved from could not be made: it has no effects.
+    return 0;
+  }
+}
 
 extern "C" {
 
