@@ -1,6 +1,8 @@
 // The core's smaller tricks against their plain versions: the four
-// arithmetic operators picked without a branch, and a number's result line
-// written in place in the output buffer.
+// arithmetic operators picked without a branch, the square without pow where
+// pow's answer is sure, and a number's result line written in place in the
+// output buffer.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -64,6 +66,26 @@ void arithmetic_bench(benchmark::State& state) {
 }
 BENCHMARK(arithmetic_bench<arithmetic>)->Name("Arithmetic/branchless");
 BENCHMARK(arithmetic_bench<arithmetic_switch>)->Name("Arithmetic/plain_switch");
+
+// Squares of the values a formula is run for, as `x ^ 2` computes them.
+template <double (*kPower)(double, double)>
+void power_bench(benchmark::State& state) {
+  std::vector<double> xs;
+  for (int i = 0; i < 4096; ++i) xs.push_back(0.001 * static_cast<double>(i * 97 % 100000) - 3.0);
+  const volatile double two = 2.0;
+  for (double x : xs) require(pure::power(x, 2.0) == std::pow(x, two), "the square is pow's");
+  std::vector<double> results(xs.size());
+  double exponent = two;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(exponent);
+    for (std::size_t i = 0; i < xs.size(); ++i) results[i] = kPower(xs[i], exponent);
+    benchmark::DoNotOptimize(results.data());
+    benchmark::ClobberMemory();
+  }
+  set_items(state, xs.size(), "power");
+}
+BENCHMARK(power_bench<pure::power>)->Name("Power/square");
+BENCHMARK(power_bench<pure::plain_power>)->Name("Power/plain_pow");
 
 // An output that drops what it is handed.
 class Discard final : public Output {

@@ -1,7 +1,8 @@
 // zorm against muparser, side by side in one process (run.sh builds and runs
 // it): (a) each of 100,000 formulas parsed and evaluated once; (b) one formula
 // compiled once and run for 1,000,000 values of x, on a formula with powers
-// and functions and on one of + - * / and brackets alone; (c) the same with a
+// and functions, on the same with x * x for x ^ 2, and on one of + - * / and
+// brackets alone; (c) the same with a
 // host's function in the formula. The results are checked to agree before
 // anything is timed: bit for bit where both compute the same IEEE operations,
 // within a relative 1e-12 where muparser computes x^2 as x * x and zorm as
@@ -161,9 +162,11 @@ int main(int argc, char** argv) {
               zorm_texts.size(), identical, exact);
 
   const std::string with_functions = "x ^ 2 * 0.5 + sqrt(x + 1.25) - sin(x) / 3.5 + (x - 1) * 2";
+  // The same with x * x, which both libraries compute as one multiplication.
+  const std::string with_functions_product = "x * x * 0.5 + sqrt(x + 1.25) - sin(x) / 3.5 + (x - 1) * 2";
   const std::string arithmetic = "(x + 1) * (x - 2) / (x * 3 + 4) - x / 5 + (x - 0.5) * 2";
   const std::string hosted = "sat(x * 2 - 1) * 3 + x / 4";
-  Compiled b1(with_functions, false, false), b2(arithmetic, true, false), c(hosted, true, true);
+  Compiled b1(with_functions, false, false), b1x(with_functions_product, true, false), b2(arithmetic, true, false), c(hosted, true, true);
 
   std::vector<Workload> workloads;
   workloads.push_back({"(a) parse and evaluate once", "formula", static_cast<long>(zorm_texts.size()),
@@ -184,6 +187,8 @@ int main(int argc, char** argv) {
                        {}});
   workloads.push_back({"(b) compiled: x ^ 2 * 0.5 + sqrt(x + 1.25) - sin(x) / 3.5 + (x - 1) * 2", "value", kValues,
                        [&] { return b1.run_zorm(); }, [&] { return b1.run_muparser(); }, {}, {}});
+  workloads.push_back({"(b) compiled: x * x * 0.5 + sqrt(x + 1.25) - sin(x) / 3.5 + (x - 1) * 2", "value", kValues,
+                       [&] { return b1x.run_zorm(); }, [&] { return b1x.run_muparser(); }, {}, {}});
   workloads.push_back({"(b) compiled: (x + 1) * (x - 2) / (x * 3 + 4) - x / 5 + (x - 0.5) * 2", "value", kValues,
                        [&] { return b2.run_zorm(); }, [&] { return b2.run_muparser(); }, {}, {}});
   workloads.push_back({"(c) compiled, a host's function: sat(x * 2 - 1) * 3 + x / 4", "value", kValues,

@@ -213,13 +213,25 @@ struct Calculator::State {
   // The number of a compiled statement. Its output and reports go to the
   // embedder's streams (when there are) and are not collected; a stream
   // that fails makes it fail, as it makes a result's statement fail.
-  std::optional<double> number(CompiledStatement& statement) {
+  // (Calculator::number() runs the quick operations itself when it can.)
+  [[gnu::noinline]] std::optional<double> number(CompiledStatement& statement) {
     const Entry entry(busy);
     if (!clean) {
       out.reset();
       err.reset();
       clean = true;
     }
+    return number_with_streams(statement, false);
+  }
+  // The rest of number() after run_quick() stopped short of the end.
+  [[gnu::noinline]] std::optional<double> number_after_quick(CompiledStatement& statement) {
+    const Entry entry(busy);
+    return number_with_streams(statement, true);
+  }
+
+  // The rest of number(), which may write to the streams: after the quick
+  // operations with `quick_done`, else from the start.
+  std::optional<double> number_with_streams(CompiledStatement& statement, bool quick_done) {
     struct Uncollected {
       Sink& out;
       Sink& err;
@@ -235,7 +247,7 @@ struct Calculator::State {
       }
     } uncollected(out, err);
     double value;
-    const bool yielded = core.run_number(statement, &value);
+    const bool yielded = core.run_number(statement, &value, quick_done);
     out.flush();
     err.flush();
     if (out.forward_failed() || err.forward_failed()) [[unlikely]] {
@@ -289,6 +301,13 @@ struct CalculatorState {
   static Calculator::State& of(Calculator& calc) {
     if (!calc.state_) calc.state_ = std::make_unique<Calculator::State>(Options{});
     return *calc.state_;
+  }
+  // Calculator::number() when its quick path does not apply.
+  [[gnu::noinline]] static std::optional<double> number(Calculator& calc, const void* owner,
+                                                        CompiledStatement* statement) {
+    Calculator::State& state = of(calc);
+    if (statement == nullptr || owner != &state) refuse_formula();
+    return state.number(*statement);
   }
 };
 
@@ -349,10 +368,28 @@ Result Calculator::run(const Formula& formula) {
 }
 
 std::optional<double> Calculator::number(const Formula& formula) {
-  State& s = CalculatorState::of(*this);
+  State* s = state_.get();
   CompiledStatement* statement = formula.statement_.get();
-  if (statement == nullptr || formula.owner_ != &s) refuse_formula();
-  return s.number(*statement);
+  // The quick operations write nothing and report nothing, and their
+  // failures (a host's function that threw) have no report: after a
+  // statement that left the streams clean, a formula that is all quick
+  // operations needs nothing of them.
+  if (s != nullptr && statement != nullptr && formula.owner_ == s && s->clean) [[likely]] {
+    {
+      const Entry entry(s->busy);
+      double value;
+      bool done;
+      try {
+        done = statement->run_quick(&value);
+      } catch (const EvalFailure&) {
+        return std::nullopt;
+      }
+      if (done) [[likely]]
+        return value;
+    }
+    return s->number_after_quick(*statement);
+  }
+  return CalculatorState::number(*this, formula.owner_, statement);
 }
 
 Variable Calculator::variable(std::string_view name) {

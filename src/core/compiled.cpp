@@ -458,6 +458,19 @@ CompiledStatement::CompiledStatement(std::string_view text, HostDefinitions* hos
   StatementRecorder(*this, host, slots, mode).record();
 }
 
+namespace {
+
+// A host's call, out of line: the handling of what the function throws stays
+// out of the operations' loop.
+[[gnu::noinline]] double call(const CompiledStatement::HostCall& h, double x) {
+  return host_value(*h.host, h.span, [&] { return h.plain != nullptr ? h.plain(x) : (*h.f)(x); });
+}
+[[gnu::noinline]] double call(const CompiledStatement::HostCall& h, double x, double y) {
+  return host_value(*h.host, h.span, [&] { return h.plain2 != nullptr ? h.plain2(x, y) : (*h.f2)(x, y); });
+}
+
+}  // namespace
+
 // The pure operations from `op` on, with the accumulator `acc`, up to the
 // first operation of another kind, or a load whose variable is to be found
 // again, which they return (the accumulator is in the register of the
@@ -467,12 +480,18 @@ CompiledStatement::CompiledStatement(std::string_view text, HostDefinitions* hos
 [[gnu::noinline]] const CompiledStatement::Op* CompiledStatement::quick_steps(const Op* op, double* r,
                                                                                        double acc, double* value) {
   for (;; ++op) {
-    if (op->code >= Code::value_of_accumulator) [[unlikely]] {
-      if (op->code != Code::value_of_accumulator) return op;
-      *value = acc;
-      return nullptr;
-    }
     switch (op->code) {
+      case Code::value_of_accumulator:
+        *value = acc;
+        return nullptr;
+      case Code::value:
+        *value = r[op->a];
+        return nullptr;
+      case Code::reduce:
+      case Code::no_value:
+      case Code::syntax_error:
+      case Code::failure:
+        return op;
       case Code::add:
         acc = r[op->a] + r[op->b];
         break;
@@ -673,18 +692,12 @@ CompiledStatement::CompiledStatement(std::string_view text, HostDefinitions* hos
         acc = *slot.value;
         break;
       }
-      case Code::host_function: {
-        const HostCall& h = *op->call;
-        const double x = r[op->a];
-        acc = host_value(*h.host, h.span, [&] { return h.plain != nullptr ? h.plain(x) : (*h.f)(x); });
+      case Code::host_function:
+        acc = call(*op->call, r[op->a]);
         break;
-      }
-      case Code::host_function2: {
-        const HostCall& h = *op->call;
-        const double x = r[op->a], y = r[op->b];
-        acc = host_value(*h.host, h.span, [&] { return h.plain2 != nullptr ? h.plain2(x, y) : (*h.f2)(x, y); });
+      case Code::host_function2:
+        acc = call(*op->call, r[op->a], r[op->b]);
         break;
-      }
       default:
         __builtin_unreachable();
     }
@@ -747,13 +760,12 @@ bool CompiledStatement::run_rest(Parser& parser, const Op* op, double* value) {
   }
 }
 
-bool Evaluator::run_number(CompiledStatement& statement, double* value) {
+bool Evaluator::run_number(CompiledStatement& statement, double* value, bool quick_done) {
   try {
     // The quick part first: most formulas are that alone.
-    const CompiledStatement::Op* from = statement.run_quick(value);
-    if (from == nullptr) [[likely]]
+    if (!quick_done && statement.run_quick(value)) [[likely]]
       return true;
-    return statement.run_from(parser_, from, value);
+    return statement.run_rest(parser_, value);
   } catch (const EvalFailure&) {
   } catch (const std::bad_alloc&) {
     out_of_memory();

@@ -146,11 +146,15 @@ class CompiledStatement {
   bool run(Parser& parser, double* value);
   // run() in two parts: first the quick operations, which write nothing,
   // report nothing and need no statement text (arithmetic, functions, loads
-  // of bound variables, a host's calls, whose failures raise EvalFailure),
-  // up to the end with the number in *value (nullptr) or to the first other
-  // operation, which it returns; then the rest from there.
-  const Op* run_quick(double* value) { return quick_steps(code_.data(), registers_.data(), 0.0, value); }
-  bool run_from(Parser& parser, const Op* op, double* value) { return run_rest(parser, op, value); }
+  // of bound variables, a host's calls, whose failures raise EvalFailure):
+  // true when they end the statement with the number in *value, false when
+  // they stop at an operation of another kind; then run_rest() goes on from
+  // there.
+  bool run_quick(double* value) {
+    stop_ = quick_steps(code_.data(), registers_.data(), 0.0, value);
+    return stop_ == nullptr;
+  }
+  bool run_rest(Parser& parser, double* value) { return run_rest(parser, stop_, value); }
 
  private:
   friend class StatementRecorder;
@@ -185,6 +189,7 @@ class CompiledStatement {
   std::vector<SiteFrame> site_frames_;
   std::vector<Span> spans_;
   std::vector<Failure> failures_;
+  const Op* stop_ = nullptr;  // where run_quick() stopped
 };
 
 }  // namespace zorm

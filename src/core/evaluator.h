@@ -90,8 +90,9 @@ class Evaluator {
   // its text.
   Outcome run(CompiledStatement& statement);
   // The same for the number alone: true and *value for a number; false for
-  // no value, a failure (reported) and the exit command.
-  bool run_number(CompiledStatement& statement, double* value);
+  // no value, a failure (reported) and the exit command. With `quick_done`,
+  // the statement's run_quick() has run and stopped short of the end.
+  bool run_number(CompiledStatement& statement, double* value, bool quick_done = false);
 
   // The result text of an outcome: the number's text, "NaN", the unit string
   // or "Error."; valid until the next call.
