@@ -107,7 +107,6 @@ test('host functions and constants are read as the built-in ones', () => {
 
 test('a host function that throws fails its statement with its message', () => {
   const calc = new Calculator();
-  const other = new Calculator();
   calc.defineFunction('boom', (v) => {
     if (v > 1) throw new RangeError('boom: too big');
     return v;
@@ -115,42 +114,43 @@ test('a host function that throws fails its statement with its message', () => {
   // The arity given: these take no parameters.
   calc.defineFunction('plain', () => { throw 'a plain é'; }, 1);  // eslint-disable-line no-throw-literal
   calc.defineFunction('symbol', () => Symbol('s'), 1);
-  calc.defineFunction('again', () => calc.evaluate('1').value, 1);
-  calc.defineFunction('freeing', () => { calc.free(); return 0; }, 1);
-  calc.defineFunction('aside', (v) => {
-    // Calls that read and set variables are allowed, as another calculator's are.
-    calc.bind(`long${'_'.repeat(400)}`, v);
-    calc.variable('w').set(calc.value('w') + v);
-    return other.number(other.compile(`${v} * 3`));
-  });
   const boom = calc.evaluate('print 1 + boom 2');
-  assert.deepEqual({ ...boom, report: undefined }, {
+  assert.deepEqual(boom, {
     kind: 'failure', value: 0, text: 'Error.', code: 'host_function', message: 'boom: too big',
-    span: { start: 10, end: 16 }, report: undefined, output: '1\n', exit: false,
+    span: { start: 10, end: 16 }, report: '', output: '1\n', exit: false,
   });
-  assert.equal(boom.report, '');
   assert.deepEqual(calc.run(calc.compile('print 1 + boom 2')), boom);
   assert.equal(calc.number(calc.compile('boom 3')), undefined);
   assert.equal(calc.text('boom 0.5 + 1'), '1.5');
   assert.equal(calc.evaluate('plain 1').message, 'a plain é');
   assert.equal(calc.evaluate('symbol 1').message, 'Cannot convert a Symbol value to a number');
+  assert.equal(calc.text('1 + 1'), '2');
+  calc.free();
+});
+
+test('a host function may set variables, and not evaluate in its own calculator', () => {
+  const calc = new Calculator({ echoInput: true, printXp: true });
+  const other = new Calculator();
+  calc.defineFunction('again', () => calc.evaluate('1').value, 1);
+  calc.defineFunction('freeing', () => { calc.free(); return 0; }, 1);
+  calc.defineFunction('aside', (v) => {
+    calc.bind(`long${'_'.repeat(v)}`, v);
+    calc.variable('w').set((calc.value('w') ?? 0) + v);
+    return other.number(other.compile(`${v} * 3`));
+  });
   for (const s of ['again 1', 'freeing 1']) {
     assert.equal(calc.evaluate(s).message, "zorm: called from one of the calculator's own host functions", s);
   }
-  // The statement's own text is intact after the function's calls: its
-  // echo and its caret line.
-  const echoing = new Calculator({ echoInput: true });
-  echoing.defineFunction('aside', (v) => {
-    echoing.bind(`long${'_'.repeat(400)}`, v);
-    return echoing.value('w') ?? v;
-  });
-  const statement = 'aside 2 + aside 3 +';
-  assert.equal(echoing.evaluate(statement).report.split('\n')[0], statement);
   calc.bind('w', 1);
   assert.equal(calc.text('aside 2 + w'), '9');
   assert.equal(calc.value('w'), 3);
-  assert.equal(calc.text('1 + 1'), '2');
-  for (const c of [calc, other, echoing]) c.free();
+  // The statement's own text is intact after the function's calls: the
+  // result line repeats it, and so does a report.
+  assert.equal(calc.print('aside 40 + 1').output, 'aside 40 + 1 = > 121\n');
+  const statement = 'aside 2 + aside 400 +';
+  assert.equal(calc.evaluate(statement).report.split('\n')[0], statement);
+  calc.free();
+  other.free();
 });
 
 test('names refused for a definition, and formulas compiled before it', () => {
