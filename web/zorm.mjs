@@ -809,6 +809,8 @@ function build({ x, hosts }) {
 
   return {
     Calculator,
+    Formula,
+    Variable,
     version: cString(x.zorm_version()),
     /** The module's memory (it grows, and never shrinks). */
     memory: x.memory,
