@@ -3,7 +3,8 @@
 # mode's rewriting of a line, and the module's own exports
 # (src/web/wasm_module.cpp). A reactor without a C runtime of JavaScript: the
 # package's loader (web/zorm.mjs) instantiates it and supplies its few
-# imports. Exceptions are WebAssembly's own (-fwasm-exceptions, which the
+# imports (the host's functions among them: src/web/host_imports.js names
+# them for the link). Exceptions are WebAssembly's own (-fwasm-exceptions, which the
 # whole build is compiled with): no call goes through JavaScript to catch.
 if(NOT EMSCRIPTEN)
   return()
@@ -27,4 +28,6 @@ target_link_libraries(zorm_wasm PRIVATE zorm_library zorm_internal zorm_warnings
 set_target_properties(zorm_wasm PROPERTIES OUTPUT_NAME zorm SUFFIX .wasm)
 target_link_options(zorm_wasm PRIVATE
   --no-entry -sSTANDALONE_WASM=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=1048576 -sTOTAL_STACK=262144
-  -sEXPORTED_FUNCTIONS=${ZORM_WASM_EXPORT_LIST})
+  -sEXPORTED_FUNCTIONS=${ZORM_WASM_EXPORT_LIST}
+  --js-library ${PROJECT_SOURCE_DIR}/src/web/host_imports.js)
+set_property(TARGET zorm_wasm APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/src/web/host_imports.js)

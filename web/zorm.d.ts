@@ -10,6 +10,9 @@ export interface LoadOptions {
 
 export interface ZormModule {
   Calculator: typeof Calculator;
+  /** The classes of compile()'s formulas and variable()'s handles, for instanceof (made by a Calculator alone). */
+  Formula: typeof Formula;
+  Variable: typeof Variable;
   /** The version of the evaluator, such as "0.1". */
   version: string;
   /** The message of a failure code: "syntax" gives "Bad expression". */
@@ -30,7 +33,8 @@ export type FailureCode =
   | 'domain'
   | 'too_big'
   | 'out_of_memory'
-  | 'output';
+  | 'output'
+  | 'host_function';
 
 /** How a calculator prints and reports; the defaults are the zorm program's. */
 export interface CalculatorOptions {
@@ -67,7 +71,7 @@ export interface Result<T extends string | Uint8Array = string> {
   text: T;
   /** How the statement failed; "none" unless kind is "failure". */
   code: FailureCode;
-  /** The failure's message ("Bad expression"); "" unless kind is "failure". */
+  /** The failure's message ("Bad expression", a host function's own); "" unless kind is "failure". */
   message: string;
   /** The failing bytes of the statement, [start, end) in UTF-8 bytes, when the failure has them. */
   span: { start: number; end: number } | null;
@@ -92,6 +96,27 @@ export interface Rewrite<T extends string | Uint8Array = string> {
 export interface Binding {
   name: string;
   value: number;
+}
+
+/**
+ * A statement compiled once by Calculator.compile(), run by that calculator
+ * alone; T is the type of its results' texts (that of the statement given).
+ */
+export class Formula<T extends string | Uint8Array = string> {
+  private constructor();
+  private readonly texts: T;
+  /** Frees the formula's memory; run() and number() refuse it afterwards. A second call does nothing. */
+  free(): void;
+}
+
+/** A variable of a calculator, set and read without a lookup of its name; it lives as long as its calculator. */
+export class Variable {
+  private constructor();
+  readonly name: string;
+  /** Sets the variable, binding it again if it has been unbound since. */
+  set(value: number): void;
+  /** Its value, or undefined while it is unbound. */
+  get(): number | undefined;
 }
 
 /** A calculator: options, variables and a random generator of its own. */
@@ -119,6 +144,29 @@ export class Calculator {
   /** Replace mode's rewriting of one line, with the delimiters of the options. */
   replace(line: string): Rewrite<string>;
   replace(line: Uint8Array): Rewrite<Uint8Array>;
-  /** Frees the calculator's memory; afterwards every call throws. */
+  /**
+   * Compiles a statement, any text, once: run() and number() then give what
+   * evaluate() of it would give at that moment. Names defined after it was
+   * compiled are variable names in it.
+   */
+  compile(statement: string): Formula<string>;
+  compile(statement: Uint8Array): Formula<Uint8Array>;
+  /** Runs a formula of this calculator's; a TypeError for another's. */
+  run<T extends string | Uint8Array>(formula: Formula<T>): Result<T>;
+  /** Runs a formula for its number alone: undefined for no value and for a failure (run() has its report). */
+  number(formula: Formula<string | Uint8Array>): number | undefined;
+  /** The handle of a variable, bound to 0 if it is unbound; a TypeError when name is not a variable name. */
+  variable(name: string): Variable;
+  /**
+   * Adds a function to this calculator's language: of one argument, written
+   * and binding as sqrt (`f 2 ^ 2` is f(4)), or of two, written as logb
+   * (`g 2 (3)`). The arity is fn.length unless given. What fn throws fails
+   * the statement, with its message. A TypeError when the name is not a
+   * variable name, is bound, is held by a handle or is defined already.
+   */
+  defineFunction(name: string, fn: (a: number, b: number) => number, arity?: 1 | 2): void;
+  /** Adds a constant to this calculator's language, read as pi and never assigned; names as defineFunction(). */
+  defineConstant(name: string, value: number): void;
+  /** Frees the calculator's memory and its formulas'; afterwards every call throws. */
   free(): void;
 }

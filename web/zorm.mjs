@@ -19,11 +19,14 @@ const DEFAULT_WASM = new URL('./zorm.wasm', import.meta.url);
 const KINDS = ['number', 'no_value', 'failure'];
 // The failure codes of zorm_c.h (enum zorm_failure), in their order.
 const FAILURES = ['none', 'syntax', 'unbound_variable', 'lexical', 'bad_number', 'domain', 'too_big',
-  'out_of_memory', 'output'];
+  'out_of_memory', 'output', 'host_function'];
 const STATUS_OK = 0;
 const STATUS_INVALID_ARGUMENT = 1;
 const STATUS_NOT_A_NAME = 2;
 const STATUS_UNBOUND = 3;
+const HOST_FUNCTION_FAILURE = FAILURES.indexOf('host_function');
+const FREED = 'zorm: the calculator has been freed';
+const BUSY = 'zorm: called from one of the calculator\'s own host functions';
 
 const OPTION_FLAGS = {
   printXp: 'print_xp',
@@ -58,8 +61,9 @@ export function load({ wasm } = {}) {
 }
 
 // The functions the module imports: the few bits of a system that the C
-// library's start-up may ask for. The calculator itself needs none of them.
-function systemImports(memory) {
+// library's start-up may ask for, and the calls of the host's functions,
+// which `hosts` makes once the module is built.
+function moduleImports(memory, hosts) {
   const ERRNO_BADF = 8;
   const ERRNO_NOSYS = 52;
   const wasi = {
@@ -90,6 +94,8 @@ function systemImports(memory) {
     getentropy: (at, length) => wasi.random_get(at, length),
     // The views of the memory are made anew when it has grown (see build).
     emscripten_notify_memory_growth() {},
+    zorm_wasm_call_function: (number, x, failureAt) => hosts.call(number, x, 0, failureAt),
+    zorm_wasm_call_function2: (number, a, b, failureAt) => hosts.call(number, a, b, failureAt),
   };
   return (module) => {
     const imports = {};
@@ -132,16 +138,17 @@ function isNode() {
 async function instantiate(source) {
   const module = await compile(source);
   let instance = null;
-  const imports = systemImports(() => instance.exports.memory)(module);
+  const hosts = { call: null };
+  const imports = moduleImports(() => instance.exports.memory, hosts)(module);
   instance = await WebAssembly.instantiate(module, imports);
   const x = instance.exports;
   // A reactor module: its constructors run once, here.
   if (typeof x._initialize === 'function') x._initialize();
-  return x;
+  return { x, hosts };
 }
 
 // The module object for one instance of the WebAssembly module.
-function build(x) {
+function build({ x, hosts }) {
   const layoutAt = x.zorm_wasm_layout();
   if (layoutAt === 0) throw new RangeError('zorm: out of memory');
   // Views of the memory, made anew when it has grown (which detaches the
@@ -231,11 +238,150 @@ function build(x) {
     ? new FinalizationRegistry((held) => release(held))
     : null;
 
+  // A calculator's formulas go before it.
   function release(held) {
+    for (const f of held.formulas) {
+      x.zorm_formula_free(f.at);
+      f.at = 0;
+    }
+    held.formulas.clear();
+    for (const number of held.functions) hostFunctions.delete(number);
     x.zorm_free(held.calc);
+    held.calc = 0;
     x.zorm_wasm_release(held.block);
-    if (held.input !== 0) x.zorm_wasm_release(held.input);
+    for (const text of [held.input, held.aside]) if (text.at !== 0) x.zorm_wasm_release(text.at);
     for (const at of held.buffers) if (at !== 0) x.zorm_wasm_release(at);
+  }
+
+  const formulaRegistry = typeof FinalizationRegistry === 'function'
+    ? new FinalizationRegistry((record) => releaseFormula(record))
+    : null;
+
+  function releaseFormula(record) {
+    if (record.at === 0) return;
+    x.zorm_formula_free(record.at);
+    record.at = 0;
+    record.owner.formulas.delete(record);
+  }
+
+  // The host's functions of every calculator by their number, which the
+  // module passes back to zorm_wasm_call_function. A calculator holds its
+  // functions, and this map holds them weakly: a function that refers to its
+  // calculator does not keep it from the collector.
+  const hostFunctions = new Map();
+  let lastNumber = 0;
+  const weakly = typeof WeakRef === 'function' ? (entry) => new WeakRef(entry) : (entry) => ({ deref: () => entry });
+  // The message of the function that threw last, NUL-terminated, where the
+  // module copies it from.
+  let messageAt = alloc(256);
+  let messageCapacity = 256;
+
+  const setFailure = (failureAt, error) => {
+    let message;
+    try {
+      message = error instanceof Error ? error.message : String(error);
+    } catch {
+      message = 'zorm: a host function threw';
+    }
+    const bytes = encoder.encode(message);
+    if (bytes.length >= messageCapacity) {
+      const at = x.zorm_wasm_alloc(bytes.length + 1);
+      if (at !== 0) {
+        x.zorm_wasm_release(messageAt);
+        messageAt = at;
+        messageCapacity = bytes.length + 1;
+      }
+    }
+    // Cut, at a character's start, only when memory ran out.
+    let n = Math.min(bytes.length, messageCapacity - 1);
+    while (n < bytes.length && n > 0 && (bytes[n] & 0xc0) === 0x80) n--;
+    const b = heap();
+    b.set(bytes.subarray(0, n), messageAt);
+    b[messageAt + n] = 0;
+    setU32(failureAt, messageAt);
+  };
+
+  hosts.call = (number, a, b, failureAt) => {
+    const entry = hostFunctions.get(number)?.deref();
+    if (entry === undefined) {
+      setFailure(failureAt, 'zorm: the function has been freed');
+      return 0;
+    }
+    const h = entry.held;
+    h.calling++;
+    try {
+      return Number(entry.arity === 2 ? entry.fn(a, b) : entry.fn(a));
+    } catch (e) {
+      setFailure(failureAt, e);
+      return 0;
+    } finally {
+      h.calling--;
+    }
+  };
+
+  // Formulas and variable handles are made by their calculator alone.
+  const MAKING = Symbol('zorm');
+  let formulaRecord;
+  // The module's rewriting of a line is one at a time (its texts are the
+  // module's until the next).
+  let replacing = false;
+
+  /** A statement compiled by Calculator.compile(), to be run by that calculator. */
+  class Formula {
+    #record;
+    // Keeps the calculator alive as long as its formula.
+    #calculator;
+
+    constructor(making, calculator, record) {
+      if (making !== MAKING) throw new TypeError('zorm: formulas are made by Calculator.compile()');
+      this.#calculator = calculator;
+      this.#record = record;
+      formulaRegistry?.register(this, record, this);
+    }
+
+    static {
+      formulaRecord = (f) => (f instanceof Formula ? f.#record : undefined);
+    }
+
+    /** Frees the formula's memory in the module; run() refuses it afterwards. */
+    free() {
+      const record = this.#record;
+      if (record.at === 0) return;
+      if (record.owner.calling !== 0) throw new Error(BUSY);
+      formulaRegistry?.unregister(this);
+      releaseFormula(record);
+    }
+  }
+
+  /** A variable of a calculator, set and read without looking its name up. */
+  class Variable {
+    #held;
+    #at;
+    // Keeps the calculator alive as long as its variable.
+    #calculator;
+
+    constructor(making, calculator, held, at, name) {
+      if (making !== MAKING) throw new TypeError('zorm: variables are made by Calculator.variable()');
+      this.#calculator = calculator;
+      this.#held = held;
+      this.#at = at;
+      /** The variable's name. */
+      this.name = name;
+    }
+
+    /** Sets the variable, binding it again when it has been unbound. */
+    set(value) {
+      if (this.#held.calc === 0) throw new Error(FREED);
+      if (x.zorm_variable_set(this.#at, Number(value)) !== STATUS_OK) throw new RangeError('zorm: out of memory');
+    }
+
+    /** The variable's value, or undefined while it is unbound. */
+    get() {
+      const h = this.#held;
+      if (h.calc === 0) throw new Error(FREED);
+      const at = h.block + L.zorm_result;
+      return x.zorm_variable_get(this.#at, at) === STATUS_OK ? f64(at) : undefined;
+    }
   }
 
   const RESULT_BUFFERS = [['text', 64], ['report', 1024], ['output', 1024]];
@@ -251,6 +397,8 @@ function build(x) {
   class Calculator {
     #held;
     #delimiters;
+    // The entries of its host functions (see hostFunctions).
+    #functions = [];
 
     /**
      * A calculator with variables and a random generator of its own.
@@ -304,7 +452,19 @@ function build(x) {
           x.zorm_free(calc);
           throw new RangeError('zorm: out of memory');
         }
-        this.#held = { calc, block, input: 0, inputCapacity: 0, buffers: [0, 0, 0], capacities: [0, 0, 0] };
+        this.#held = {
+          calc,
+          block,
+          // Statements evaluated; the texts of the calls that a host function
+          // may make while a statement of the input is being evaluated.
+          input: { at: 0, capacity: 0 },
+          aside: { at: 0, capacity: 0 },
+          buffers: [0, 0, 0],
+          capacities: [0, 0, 0],
+          formulas: new Set(),
+          functions: [],  // the numbers of its host functions
+          calling: 0,  // one of its host functions is running
+        };
         x.zorm_result_init(block);
         try {
           RESULT_BUFFERS.forEach(([, size], i) => this.#grow(i, size));
@@ -333,40 +493,52 @@ function build(x) {
     }
 
     #live() {
-      if (this.#held === null) throw new Error('zorm: the calculator has been freed');
+      if (this.#held === null) throw new Error(FREED);
       return this.#held;
     }
 
-    // Copies a text into the input buffer (which is reused and grows) and
-    // returns its length in bytes.
-    #put(text) {
+    // The calculator, for a call that evaluates or defines: refused from its
+    // own host functions.
+    #enter() {
       const h = this.#live();
+      if (h.calling !== 0) throw new Error(BUSY);
+      return h;
+    }
+
+    // Copies a text into one of the calculator's text buffers (which are
+    // reused and grow) and returns its length in bytes.
+    #put(text, buffer) {
       if (text instanceof Uint8Array) {
-        this.#room(text.length);
-        heap().set(text, h.input);
+        this.#room(buffer, text.length);
+        heap().set(text, buffer.at);
         return text.length;
       }
       const s = String(text);
-      this.#room(s.length * 3);
+      this.#room(buffer, s.length * 3);
       const b = heap();
       let n = 0;
       for (; n < s.length; n++) {
         const c = s.charCodeAt(n);
         if (c >= 0x80) break;
-        b[h.input + n] = c;
+        b[buffer.at + n] = c;
       }
       if (n === s.length) return n;
-      return n + encoder.encodeInto(s.slice(n), b.subarray(h.input + n, h.input + h.inputCapacity)).written;
+      return n + encoder.encodeInto(s.slice(n), b.subarray(buffer.at + n, buffer.at + buffer.capacity)).written;
     }
 
-    #room(n) {
-      const h = this.#held;
-      if (n <= h.inputCapacity && h.input !== 0) return;
-      const capacity = Math.max(n, 2 * h.inputCapacity, 256);
+    #room(buffer, n) {
+      if (n <= buffer.capacity && buffer.at !== 0) return;
+      const capacity = Math.max(n, 2 * buffer.capacity, 256);
       const at = alloc(capacity);
-      if (h.input !== 0) x.zorm_wasm_release(h.input);
-      h.input = at;
-      h.inputCapacity = capacity;
+      if (buffer.at !== 0) x.zorm_wasm_release(buffer.at);
+      buffer.at = at;
+      buffer.capacity = capacity;
+    }
+
+    // A name or a statement to compile, into the buffer aside.
+    #aside(text) {
+      const h = this.#live();
+      return [h, this.#put(text, h.aside)];
     }
 
     // One of the last statement's texts, whole: from its buffer, or fetched
@@ -383,23 +555,40 @@ function build(x) {
     }
 
     #run(statement, print) {
-      const h = this.#live();
-      const n = this.#put(statement);
-      (print ? x.zorm_print : x.zorm_evaluate)(h.calc, h.input, n, h.block);
-      const asBytes = statement instanceof Uint8Array;
-      const r = h.block;
+      const h = this.#enter();
+      const n = this.#put(statement, h.input);
+      (print ? x.zorm_print : x.zorm_evaluate)(h.calc, h.input.at, n, h.block);
+      return this.#result(statement instanceof Uint8Array);
+    }
+
+    // The last statement's result.
+    #result(asBytes) {
+      const r = this.#held.block;
       const failure = i32(r + R.failure);
       return {
         kind: KINDS[i32(r + R.kind)],
         value: f64(r + R.value),
         text: this.#text(0, asBytes),
         code: FAILURES[failure] ?? String(failure),
-        message: MESSAGES[failure] ?? '',
+        message: failure === HOST_FUNCTION_FAILURE ? this.#message() : MESSAGES[failure] ?? '',
         span: i32(r + R.has_span) !== 0 ? { start: u32(r + R.span_start), end: u32(r + R.span_end) } : null,
         report: this.#text(1, asBytes),
         output: this.#text(2, asBytes),
         exit: i32(r + R.exit) !== 0,
       };
+    }
+
+    // The message of the host function that failed the last statement.
+    #message() {
+      const h = this.#held;
+      const n = x.zorm_last_message(h.calc, 0, 0);
+      const at = alloc(n + 1);
+      try {
+        x.zorm_last_message(h.calc, at, n + 1);
+        return readText(at, n, false);
+      } finally {
+        x.zorm_wasm_release(at);
+      }
     }
 
     /** Evaluates a statement and says what it yielded and wrote. */
@@ -414,26 +603,24 @@ function build(x) {
 
     /** Evaluates a statement and returns its result text. */
     text(statement) {
-      const h = this.#live();
-      const n = this.#put(statement);
-      x.zorm_evaluate(h.calc, h.input, n, h.block);
+      const h = this.#enter();
+      const n = this.#put(statement, h.input);
+      x.zorm_evaluate(h.calc, h.input.at, n, h.block);
       return this.#text(0, statement instanceof Uint8Array);
     }
 
     /** Binds a variable, as `name = value` does. */
     bind(name, value) {
-      const h = this.#live();
-      const n = this.#put(name);
-      const status = x.zorm_bind(h.calc, h.input, n, Number(value));
+      const [h, n] = this.#aside(name);
+      const status = x.zorm_bind(h.calc, h.aside.at, n, Number(value));
       if (status === STATUS_NOT_A_NAME) throw new TypeError(`zorm: not a variable name: ${name}`);
       if (status !== STATUS_OK) throw new RangeError('zorm: out of memory');
     }
 
     /** Removes a variable; says whether there was one. */
     unbind(name) {
-      const h = this.#live();
-      const n = this.#put(name);
-      return x.zorm_unbind(h.calc, h.input, n) !== STATUS_UNBOUND;
+      const [h, n] = this.#aside(name);
+      return x.zorm_unbind(h.calc, h.aside.at, n) !== STATUS_UNBOUND;
     }
 
     /** Removes every variable, as @clear does. */
@@ -443,10 +630,9 @@ function build(x) {
 
     /** The value bound to a variable, or undefined. */
     value(name) {
-      const h = this.#live();
-      const n = this.#put(name);
+      const [h, n] = this.#aside(name);
       const at = h.block + L.zorm_result;
-      if (x.zorm_value(h.calc, h.input, n, at) !== STATUS_OK) return undefined;
+      if (x.zorm_value(h.calc, h.aside.at, n, at) !== STATUS_OK) return undefined;
       return f64(at);
     }
 
@@ -490,11 +676,13 @@ function build(x) {
      * replace mode, so that a failure report repeats its statement.)
      */
     replace(line) {
-      const h = this.#live();
+      const h = this.#enter();
+      if (replacing) throw new Error('zorm: replace() called while a line is being rewritten');
       const asBytes = line instanceof Uint8Array;
       const [left, right] = this.#delimiters;
       const text = asBytes ? line : encoder.encode(String(line));
       const all = alloc(left.length + right.length + text.length);
+      replacing = true;
       try {
         const b = heap();
         b.set(left, all);
@@ -511,16 +699,108 @@ function build(x) {
           exit: field('exit') !== 0,
         };
       } finally {
+        replacing = false;
         x.zorm_wasm_release(all);
       }
     }
 
-    // compile() and run(), the compiled statements of zorm_compile and
-    // zorm_run, join here when the C interface has them.
+    /**
+     * Compiles a statement once, to be run many times by this calculator
+     * (run(), number()). It reads its text as the calculator does now: names
+     * defined afterwards are variable names in it.
+     */
+    compile(statement) {
+      const [h, n] = this.#aside(statement);
+      const at = h.block + L.zorm_result;
+      if (x.zorm_compile(h.calc, h.aside.at, n, at) !== STATUS_OK) throw new RangeError('zorm: out of memory');
+      const record = { at: u32(at), owner: h, asBytes: statement instanceof Uint8Array };
+      h.formulas.add(record);
+      try {
+        return new Formula(MAKING, this, record);
+      } catch (e) {
+        releaseFormula(record);
+        throw e;
+      }
+    }
 
-    /** Frees the calculator's memory in the module; the object is unusable afterwards. */
+    // The record of a formula of this calculator's.
+    #formula(formula, h) {
+      const f = formulaRecord(formula);
+      if (f === undefined || f.owner !== h) throw new TypeError('zorm: not a formula of this calculator');
+      if (f.at === 0) throw new Error('zorm: the formula has been freed');
+      return f;
+    }
+
+    /** Runs a formula: what evaluate() of its statement would give now. */
+    run(formula) {
+      const h = this.#enter();
+      const f = this.#formula(formula, h);
+      x.zorm_run(h.calc, f.at, h.block);
+      return this.#result(f.asBytes);
+    }
+
+    /**
+     * Runs a formula for its number alone: the value, or undefined for a
+     * statement without value and for a failure (run() has its report).
+     */
+    number(formula) {
+      const h = this.#enter();
+      const f = this.#formula(formula, h);
+      const at = h.block + L.zorm_result;
+      x.zorm_number(h.calc, f.at, at, at + 8);
+      return i32(at + 8) !== 0 ? f64(at) : undefined;
+    }
+
+    /**
+     * The variable `name`, set and read without looking its name up; it is
+     * bound to 0 when unbound. It lives as long as the calculator.
+     */
+    variable(name) {
+      const [h, n] = this.#aside(name);
+      const at = h.block + L.zorm_result;
+      const status = x.zorm_variable_handle(h.calc, h.aside.at, n, at);
+      if (status === STATUS_NOT_A_NAME) throw new TypeError(`zorm: not a variable name: ${name}`);
+      if (status !== STATUS_OK) throw new RangeError('zorm: out of memory');
+      return new Variable(MAKING, this, h, u32(at), String(name));
+    }
+
+    /**
+     * Adds a function to the language of this calculator: of one argument,
+     * written and binding as sqrt is (`f 2 ^ 2` is f(4)), or of two, written
+     * as logb is (`g a (b)`). The arity is fn.length unless given. What fn
+     * throws fails the statement, with its message.
+     */
+    defineFunction(name, fn, arity = typeof fn === 'function' ? fn.length : undefined) {
+      const h = this.#enter();
+      if (typeof fn !== 'function') throw new TypeError('zorm: defineFunction() takes a function');
+      if (arity !== 1 && arity !== 2) {
+        throw new TypeError(`zorm: a function of one argument or of two, not of ${arity}`);
+      }
+      const n = this.#put(name, h.aside);
+      const number = ++lastNumber;
+      const entry = { fn, arity, held: h };
+      hostFunctions.set(number, weakly(entry));
+      const status = x.zorm_wasm_define_function(h.calc, h.aside.at, n, number, arity);
+      if (status !== STATUS_OK) {
+        hostFunctions.delete(number);
+        throw refusedDefinition(status, name);
+      }
+      this.#functions.push(entry);
+      h.functions.push(number);
+    }
+
+    /** Adds a constant to the language of this calculator, read as pi is. */
+    defineConstant(name, value) {
+      const h = this.#enter();
+      const n = this.#put(name, h.aside);
+      const status = x.zorm_define_constant(h.calc, h.aside.at, n, Number(value));
+      if (status !== STATUS_OK) throw refusedDefinition(status, name);
+    }
+
+    /** Frees the calculator's memory in the module, its formulas' too; the object is unusable afterwards. */
     free() {
       if (this.#held === null) return;
+      if (this.#held.calling !== 0) throw new Error(BUSY);
       registry?.unregister(this);
       release(this.#held);
       this.#held = null;
@@ -529,6 +809,8 @@ function build(x) {
 
   return {
     Calculator,
+    Formula,
+    Variable,
     version: cString(x.zorm_version()),
     /** The module's memory (it grows, and never shrinks). */
     memory: x.memory,
@@ -539,6 +821,14 @@ function build(x) {
     },
     failureCodes: FAILURES.slice(),
   };
+}
+
+function refusedDefinition(status, name) {
+  if (status === STATUS_NOT_A_NAME) {
+    return new TypeError(`zorm: cannot define ${name}: not a variable name, or bound, held by a handle or defined already`);
+  }
+  return status === STATUS_INVALID_ARGUMENT ? new TypeError('zorm: invalid definition')
+    : new RangeError('zorm: out of memory');
 }
 
 function toBytes(text) {

@@ -3,9 +3,11 @@
 //   once  each formula parsed and evaluated from its text, as a calculator
 //         field or a spreadsheet cell does (zorm evaluate(), mathjs
 //         evaluate(), expr-eval Parser.evaluate());
-//   many  one formula with a variable, for many values: zorm bind() and
-//         evaluate() (its statements are read each time), mathjs compile()
-//         then evaluate(scope), expr-eval parse() then evaluate(scope), and
+//   many  one formula with a variable, for many values, compiled where each
+//         offers it: zorm compile() once, then the value set through a
+//         variable handle and number(); zorm bind() and evaluate() beside it
+//         (the statement read each time); mathjs compile() then
+//         evaluate(scope), expr-eval parse() then evaluate(scope), and
 //         expr-eval's toJSFunction(), which makes a JavaScript function.
 // The results are checked to agree first. Each round runs every contender
 // once, in an order that rotates from round to round; the table gives the
@@ -42,14 +44,17 @@ for (const f of ONCE) {
   const e = Parser.evaluate(f);
   if (!agree(z, m) || !agree(z, e)) throw new Error(`${f}: zorm ${z}, mathjs ${m}, expr-eval ${e}`);
 }
+const formula = calc.compile(MANY);
+const x = calc.variable('x');
 const compiledMath = math.compile(MANY);
 const parsedExpr = parser.parse(MANY);
 const jsFunction = parsedExpr.toJSFunction('x');
-for (const x of VALUES) {
-  calc.bind('x', x);
-  const z = calc.evaluate(MANY).value;
-  const values = [compiledMath.evaluate({ x }), parsedExpr.evaluate({ x }), jsFunction(x)];
-  if (!values.every((v) => agree(z, v))) throw new Error(`${MANY} at ${x}: zorm ${z}, peers ${values}`);
+for (const v of VALUES) {
+  x.set(v);
+  const z = calc.number(formula);
+  calc.bind('x', v);
+  const values = [calc.evaluate(MANY).value, compiledMath.evaluate({ x: v }), parsedExpr.evaluate({ x: v }), jsFunction(v)];
+  if (!values.every((w) => agree(z, w))) throw new Error(`${MANY} at ${v}: zorm ${z}, others ${values}`);
 }
 
 // Each contender: one batch of evaluations, returning a sum that keeps the
@@ -74,27 +79,35 @@ const contenders = {
     },
   },
   many: {
+    'zorm compile, variable set + number': () => {
+      let s = 0;
+      for (const v of VALUES) {
+        x.set(v);
+        s += calc.number(formula);
+      }
+      return s;
+    },
     'zorm bind + evaluate': () => {
       let s = 0;
-      for (const x of VALUES) {
-        calc.bind('x', x);
+      for (const v of VALUES) {
+        calc.bind('x', v);
         s += calc.evaluate(MANY).value;
       }
       return s;
     },
     'mathjs compile, evaluate': () => {
       let s = 0;
-      for (const x of VALUES) s += compiledMath.evaluate({ x });
+      for (const v of VALUES) s += compiledMath.evaluate({ x: v });
       return s;
     },
     'expr-eval parse, evaluate': () => {
       let s = 0;
-      for (const x of VALUES) s += parsedExpr.evaluate({ x });
+      for (const v of VALUES) s += parsedExpr.evaluate({ x: v });
       return s;
     },
     'expr-eval toJSFunction': () => {
       let s = 0;
-      for (const x of VALUES) s += jsFunction(x);
+      for (const v of VALUES) s += jsFunction(v);
       return s;
     },
   },
@@ -127,5 +140,6 @@ for (const [task, group] of Object.entries(contenders)) {
     console.log(`| ${n} | ${median(times[n]).toFixed(0)} | ${n === zorm ? '1' : ratio.toFixed(2)} |`);
   }
 }
+formula.free();
 calc.free();
 if (Number.isNaN(sink)) console.log('(sink)');

@@ -1,8 +1,9 @@
 // What the WebAssembly module exports beyond the C interface (zorm/zorm_c.h),
 // for its JavaScript face (web/zorm.mjs): where the fields of the C structs
 // lie, so that JavaScript reads and writes them without a copy of the
-// header's layout, and replace mode's rewriting of one line. Built into the
-// module only, never into the installed library.
+// header's layout, replace mode's rewriting of one line, and the host's
+// functions as JavaScript functions. Built into the module only, never into
+// the installed library.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -89,6 +90,25 @@ struct Exit {};
 }  // namespace
 
 extern "C" {
+
+// The JavaScript face's host functions, imported: each calls the function
+// numbered `data` and, when it throws, sets *failure to its message (in a
+// buffer of the face's that lasts until the next failure). Their addresses
+// are the zorm_function and zorm_function2 of every definition.
+__attribute__((import_module("env"), import_name("zorm_wasm_call_function"))) double zorm_wasm_call_function(
+    void* data, double x, const char** failure);
+__attribute__((import_module("env"), import_name("zorm_wasm_call_function2"))) double zorm_wasm_call_function2(
+    void* data, double a, double b, const char** failure);
+
+// Defines the JavaScript function numbered `number`, of one argument or of
+// two (`arity`), as zorm_define_function and zorm_define_function2 do.
+ZORM_API int zorm_wasm_define_function(zorm_calculator* calc, const char* name, std::size_t length,
+                                       std::uint32_t number, int arity) noexcept {
+  void* data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(number));
+  if (arity == 2) return zorm_define_function2(calc, name, length, zorm_wasm_call_function2, data);
+  if (arity == 1) return zorm_define_function(calc, name, length, zorm_wasm_call_function, data);
+  return ZORM_STATUS_INVALID_ARGUMENT;
+}
 
 // The layout text above, NUL-terminated; static.
 ZORM_API const char* zorm_wasm_layout(void) noexcept {
