@@ -102,7 +102,7 @@ export interface Binding {
  * A statement compiled once by Calculator.compile(), run by that calculator
  * alone; T is the type of its results' texts (that of the statement given).
  */
-export class Formula<T extends string | Uint8Array = string> {
+declare class Formula<T extends string | Uint8Array = string> {
   private constructor();
   private readonly texts: T;
   /** Frees the formula's memory; run() and number() refuse it afterwards. A second call does nothing. */
@@ -110,7 +110,7 @@ export class Formula<T extends string | Uint8Array = string> {
 }
 
 /** A variable of a calculator, set and read without a lookup of its name; it lives as long as its calculator. */
-export class Variable {
+declare class Variable {
   private constructor();
   readonly name: string;
   /** Sets the variable, binding it again if it has been unbound since. */
@@ -120,7 +120,7 @@ export class Variable {
 }
 
 /** A calculator: options, variables and a random generator of its own. */
-export class Calculator {
+declare class Calculator {
   constructor(options?: CalculatorOptions);
   /** Evaluates a statement and says what it yielded and wrote. */
   evaluate(statement: string): Result<string>;
@@ -170,3 +170,8 @@ export class Calculator {
   /** Frees the calculator's memory and its formulas'; afterwards every call throws. */
   free(): void;
 }
+
+// The classes exist at run time only on the module that load() gives
+// (ZormModule): exported here as types alone, so that importing them as
+// values from the package does not type-check.
+export type { Formula, Variable, Calculator };
