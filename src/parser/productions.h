@@ -37,9 +37,10 @@ inline double pow_of_two_exponent(double a, double two) {
   return std::pow(a, exponent);
 }
 // a ^ 2 (`two` is 2) as the C library's pow(a, 2) gives it, with the call only
-// where its answer is in doubt: when the bits that a * a drops from the exact
-// square (the low bits of the significand's square, in integers) put it within
-// 0.45 ulp of a * a, a pow within 0.55 ulp (the C libraries' is within 0.54)
+// where its answer is in doubt. pow is within 0.54 ulp of the exact square, and
+// within 0.52 from 2^-256 to 2^256, where its logarithm's error weighs little:
+// when the bits that a * a drops (the low bits of the significand's square, in
+// integers) put the square within 0.45 ulp of a * a (0.48 in that range), pow
 // can only return a * a.
 // Trick square-power; plain: pure::plain_power; bench: Power/square vs Power/plain_pow.
 inline double square_as_pow(double a, double two) {
@@ -52,13 +53,18 @@ inline double square_as_pow(double a, double two) {
   if (exponent < (std::uint64_t{128} << 52) || exponent == 0x7ff0000000000000u) [[unlikely]]
     return pow_of_two_exponent(a, two);
   // The significand m (53 bits) squared has 105 bits, or 106 from
-  // m = 2^52.5 up; the double keeps the top 53 of them.
+  // m = 2^52.5 up; the double keeps the top 53 of them. The ones it drops,
+  // shifted to the top of a word, are the fraction of an ulp beyond a * a's
+  // truncation; their distance from one half is how far the square lies
+  // from the midpoint between two doubles.
   const std::uint64_t m = (a_bits & 0x000fffffffffffffu) | 0x0010000000000000u;
-  const std::uint64_t ulp = std::uint64_t{1} << (m >= 6369051672525773u ? 53 : 52);
-  const std::uint64_t dropped = (m * m) & (ulp - 1);
-  const std::uint64_t half = ulp >> 1;
-  const std::uint64_t from_half = dropped > half ? dropped - half : half - dropped;
-  if (20 * from_half > ulp) [[likely]]
+  const std::uint64_t dropped = (m * m) << (m >= 6369051672525773u ? 11 : 12);
+  const std::uint64_t from_half = dropped - (std::uint64_t{1} << 63);
+  const std::uint64_t distance = from_half >> 63 != 0 ? 0 - from_half : from_half;
+  // Further than 0.02 ulp (0.05) from it: 1/50 (1/20) of the word's range.
+  constexpr std::uint64_t kWord = ~std::uint64_t{0};
+  const bool moderate = exponent - (std::uint64_t{1023 - 256} << 52) < (std::uint64_t{512} << 52);
+  if (distance > (moderate ? kWord / 50 : kWord / 20)) [[likely]]
     return hi;
   return pow_of_two_exponent(a, two);
 }

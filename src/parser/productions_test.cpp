@@ -20,9 +20,9 @@ std::uint64_t bits_of(double v) {
 }
 
 // The power of 2 is the C library's pow(x, 2) bit for bit: on doubles of
-// every magnitude (among them the squares that pow rounds the other way
-// from the multiplication), on the values the arith lines use, and on the
-// edges of the range.
+// every magnitude and of the magnitudes where the square's band of doubt is
+// narrower (among them the squares that pow rounds the other way from the
+// multiplication), on the values the arith lines use, and on the edges.
 TEST(Power, SquareIsThePowerFunctions) {
   const volatile double two = 2.0;
   int differ_from_product = 0;
@@ -34,7 +34,8 @@ TEST(Power, SquareIsThePowerFunctions) {
   std::mt19937_64 rng(11);
   for (int i = 0; i < 1000000; ++i) {
     const std::uint64_t random = rng();
-    const std::uint64_t bits = (random & 0x800fffffffffffffu) | ((rng() % 2047) << 52);
+    const std::uint64_t exponent = i % 2 == 0 ? rng() % 2047 : 1023 - 128 + rng() % 256;
+    const std::uint64_t bits = (random & 0x800fffffffffffffu) | (exponent << 52);
     double x;
     std::memcpy(&x, &bits, sizeof x);
     check(x);
@@ -42,7 +43,8 @@ TEST(Power, SquareIsThePowerFunctions) {
   }
   const double kEdges[] = {0.0, -0.0, DBL_TRUE_MIN, -DBL_TRUE_MIN, DBL_MIN, std::ldexp(1.0, -448),
                            std::ldexp(1.0, -447) * 1.5, 1e-160, 1e154, std::sqrt(DBL_MAX), -std::sqrt(DBL_MAX),
-                           std::nextafter(std::sqrt(DBL_MAX), HUGE_VAL), DBL_MAX, -DBL_MAX, HUGE_VAL, -HUGE_VAL,
+                           std::nextafter(std::sqrt(DBL_MAX), HUGE_VAL), std::ldexp(1.0, 128),
+                           std::nextafter(std::ldexp(1.0, 128), 0.0), std::ldexp(1.0, -128), DBL_MAX, -DBL_MAX, HUGE_VAL, -HUGE_VAL,
                            std::numeric_limits<double>::quiet_NaN(), 1.0, -1.0, 3.0};
   for (double x : kEdges) check(x);
   // The test reaches the squares where the answer is pow's alone.
