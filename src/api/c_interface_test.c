@@ -274,6 +274,7 @@ static void formulas(void) {
   CHECK(zorm_new(NULL, &other) == ZORM_STATUS_OK, "new");
   CHECK(zorm_run(other, f, &a.r) == ZORM_STATUS_INVALID_ARGUMENT, "another calculator's formula");
   CHECK(zorm_number(other, f, &v, &has) == ZORM_STATUS_INVALID_ARGUMENT, "another calculator's formula");
+  zorm_formula_free(f);
   CHECK(zorm_compile(calc, NULL, 1, &f) == ZORM_STATUS_INVALID_ARGUMENT && f == NULL, "NULL statement");
   zorm_formula_free(NULL);
   zorm_free(other);
